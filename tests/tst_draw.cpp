@@ -1,0 +1,170 @@
+#include "lots/draw.h"
+#include "platform/core/random.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+using namespace lots;
+
+namespace {
+
+Roster makeRoster(const std::vector<std::string> &names)
+{
+    std::string text;
+    for (const auto &name : names) {
+        text += name + "\n";
+    }
+    return LoadRoster(text).roster;
+}
+
+// What the window does for one whole draw: roll ticks, then settle on what the label shows.
+std::string wholeDraw(Roster &roster, runtime::Random &random, std::string shown, int ticks = 2000)
+{
+    for (int i = 0; i < ticks; ++i) {
+        if (const auto index = RollTick(roster, random.next())) {
+            shown = roster.studentName.at(*index);
+        }
+    }
+    SettleDraw(roster, shown);
+    return shown;
+}
+
+} // namespace
+
+class TestDraw : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rollIndexStaysInTheRoster_data()
+    {
+        QTest::addColumn<int>("count");
+        for (const int count : {1, 2, 3, 7, 30, 512, 1000, 1001}) {
+            QTest::addRow("%d entries", count) << count;
+        }
+    }
+    void rollIndexStaysInTheRoster()
+    {
+        QFETCH(int, count);
+        const float highest = std::nextafter(1.0f, 0.0f);
+        QCOMPARE(RollIndex(highest, count), count - 1);
+        QCOMPARE(RollIndex(0.0f, count), 0);
+    }
+
+    void emptyRosterShowsAndMarksNothing()
+    {
+        Roster roster = makeRoster({});
+        runtime::Random random;
+        random.seed(1);
+        QCOMPARE(wholeDraw(roster, random, ""), std::string());
+        QVERIFY(!roster.notDrawn.at(0));
+        QCOMPARE(roster.studentCount, 0);
+    }
+
+    void winnerIsMarkedByText()
+    {
+        Roster roster = makeRoster({"Ann", "Bob", "Ann", "Cy"});
+        SettleDraw(roster, "Ann");
+        QCOMPARE(roster.notDrawn.at(0), false);
+        QCOMPARE(roster.notDrawn.at(1), true);
+        QCOMPARE(roster.notDrawn.at(2), false);
+        QCOMPARE(roster.notDrawn.at(3), true);
+        SettleDraw(roster, "ann"); // case matters
+        SettleDraw(roster, "Bob "); // blanks matter
+        QCOMPARE(roster.notDrawn.at(1), true);
+    }
+
+    void drawnNamesStayOutUntilReset()
+    {
+        Roster roster = makeRoster({"Ann", "Bob", "Cy", "Dee", "Eve"});
+        runtime::Random random;
+        random.seed(7);
+        std::set<std::string> winners;
+        std::string shown;
+        for (int draw = 0; draw < 5; ++draw) {
+            shown = wholeDraw(roster, random, shown);
+            QVERIFY2(winners.insert(shown).second, shown.c_str());
+        }
+        QCOMPARE(winners.size(), std::size_t {5});
+        // Every entry drawn: the label keeps the last winner, and it is marked again.
+        QCOMPARE(wholeDraw(roster, random, shown), shown);
+        ResetDraw(roster);
+        for (int i = 0; i < roster.studentCount; ++i) {
+            QVERIFY(roster.notDrawn.at(i));
+        }
+    }
+
+    void blankEntriesSetAsideAtStartAreDrawableAfterReset()
+    {
+        Roster roster = makeRoster({"Ann", "", "Bob"});
+        SettleDraw(roster, ""); // the pass two seconds after start, with nothing shown
+        QCOMPARE(roster.notDrawn.at(1), false);
+        QCOMPARE(roster.notDrawn.at(0), true);
+        runtime::Random random;
+        random.seed(3);
+        for (int i = 0; i < 10'000; ++i) {
+            if (const auto index = RollTick(roster, random.next())) {
+                QVERIFY(*index != 1);
+            }
+        }
+        ResetDraw(roster);
+        bool blankShown = false;
+        for (int i = 0; i < 1000 && !blankShown; ++i) {
+            if (const auto index = RollTick(roster, random.next())) {
+                blankShown = *index == 1;
+            }
+        }
+        QVERIFY(blankShown);
+    }
+
+    void resetWhileRollingLetsEveryoneBack()
+    {
+        Roster roster = makeRoster({"Ann", "Bob"});
+        SettleDraw(roster, "Ann");
+        SettleDraw(roster, "Bob");
+        runtime::Random random;
+        random.seed(11);
+        QVERIFY(!RollTick(roster, random.next()).has_value());
+        ResetDraw(roster); // the draw goes on rolling
+        QVERIFY(RollTick(roster, random.next()).has_value());
+    }
+
+    // 20,000 whole draws over 30 names with 10 already drawn: every winner is one of the other 20, and
+    // they are even (chi-square, 19 degrees of freedom, 0.1 % level: 43.82).
+    void drawsAreFair()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < 30; ++i) {
+            names.push_back("student" + std::to_string(i));
+        }
+        Roster roster = makeRoster(names);
+        for (int i = 0; i < 10; ++i) {
+            SettleDraw(roster, names.at(i * 3));
+        }
+        const Roster before = roster;
+        runtime::Random random;
+        random.seed(20261215);
+        std::map<std::string, int> wins;
+        constexpr int kDraws = 20'000;
+        for (int draw = 0; draw < kDraws; ++draw) {
+            roster = before;
+            ++wins[wholeDraw(roster, random, "")];
+        }
+        QCOMPARE(wins.size(), std::size_t {20});
+        double chiSquare = 0;
+        const double expected = kDraws / 20.0;
+        for (const auto &[name, count] : wins) {
+            const int index = std::stoi(name.substr(7));
+            QVERIFY2(index % 3 != 0 || index >= 30, name.c_str());
+            chiSquare += (count - expected) * (count - expected) / expected;
+        }
+        QVERIFY2(chiSquare < 43.82, qPrintable(QString::number(chiSquare)));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDraw)
+#include "tst_draw.moc"
