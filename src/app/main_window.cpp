@@ -92,7 +92,7 @@ void MainWindow::createControls()
                          classicFont(song, 21.75, false));
     m_label3 = makeLabel(this, "Label3", kDrawPrompt, twipsRect(8400, 600, 3015, 495), classicFont(song, 21.75, false));
     m_label2 = makeLabel(this, "Label2", QString(), twipsRect(7080, 1200, 5175, 1455), classicFont(song, 60, false));
-    m_label2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_label2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_label2->setLineWidth(1);
     m_label2->setAlignment(Qt::AlignCenter);
     m_label2->setAutoFillBackground(true);
