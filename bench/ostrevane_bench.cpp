@@ -73,8 +73,8 @@ void benchCountdown()
         worst = std::max(worst, std::abs(error));
         std::printf("%6zu %12d %12.2f\n", k + 1, kTicks - int(k) - 1, error);
     }
-    std::printf("max tick error: %.2f ms\nalarm error: %.2f ms (box shown, includes polling up to 1 ms)\n\n", worst,
-                msSince(start, alarm) - 1000.0 * (kTicks + 1));
+    std::printf("max tick error: %.2f ms\nalarm error: %.2f ms (box shown, includes polling up to 1 ms)\n\n",
+        worst, msSince(start, alarm) - 1000.0 * (kTicks + 1));
 }
 
 // Roll ticks delivered during a real two-second draw, and the CPU the process used meanwhile.
@@ -119,10 +119,11 @@ void benchDraw()
     QApplication::exec();
     const double seconds = msSince(start, Clock::now()) / 1000.0;
     const double cpu = std::chrono::duration<double>(cpuTime() - cpuAtStart).count();
-    std::printf("draw of 2 s over 40 names\nroll ticks: %ld in %.3f s = %.0f a second\nCPU: %.3f s = %.0f %% of a core\n"
+    std::printf("draw of 2 s over 40 names\nroll ticks: %ld in %.3f s = %.0f a second\nCPU: %.3f s = %.0f %% "
+                "of a core\n"
                 "winner: %s\n\n",
-                ticks, seconds, ticks / seconds, cpu, 100.0 * cpu / seconds,
-                qPrintable(window.findChild<QLabel *>(QStringLiteral("Label2"))->text()));
+        ticks, seconds, ticks / seconds, cpu, 100.0 * cpu / seconds,
+        qPrintable(window.findChild<QLabel *>(QStringLiteral("Label2"))->text()));
 }
 
 } // namespace

@@ -30,15 +30,16 @@ private Q_SLOTS:
         const QDateTime when(QDate(2026, 12, 28), QTime(23, 58, 47), Qt::UTC);
         const QString text = platform::dateTimeText(when, system);
         QVERIFY2(text.startsWith(system.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')),
-                 qPrintable(text));
+            qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("47")), qPrintable(text)); // seconds
-        QVERIFY2(!text.contains(QStringLiteral("UTC")) && !text.contains(QStringLiteral("GMT")), qPrintable(text));
+        QVERIFY2(
+            !text.contains(QStringLiteral("UTC")) && !text.contains(QStringLiteral("GMT")), qPrintable(text));
         QVERIFY2(!text.endsWith(QLatin1Char(' ')), qPrintable(text));
 
         // It fits the clock line in its font.
         const QFontMetrics metrics(platform::classicFont(QStringLiteral("宋体"), 15.75, true));
         QVERIFY2(metrics.horizontalAdvance(text) <= platform::twipsToPixels(3855),
-                 qPrintable(QStringLiteral("%1: %2 px").arg(text).arg(metrics.horizontalAdvance(text))));
+            qPrintable(QStringLiteral("%1: %2 px").arg(text).arg(metrics.horizontalAdvance(text))));
     }
 };
 

@@ -13,8 +13,8 @@ Time at(int h, int m, int s)
 
 QString show(const Time &time)
 {
-    return QStringLiteral("%1 %2 %3").arg(QString::fromStdString(time.h), QString::fromStdString(time.m),
-                                           QString::fromStdString(time.s));
+    return QStringLiteral("%1 %2 %3")
+        .arg(QString::fromStdString(time.h), QString::fromStdString(time.m), QString::fromStdString(time.s));
 }
 
 } // namespace

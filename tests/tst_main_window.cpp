@@ -66,7 +66,8 @@ struct Fixture
     QLineEdit *field(const char *name) const { return find<QLineEdit>(name); }
     QString time() const
     {
-        return field("h")->text() + QLatin1Char(' ') + field("m")->text() + QLatin1Char(' ') + field("s")->text();
+        return field("h")->text() + QLatin1Char(' ') + field("m")->text() + QLatin1Char(' ')
+            + field("s")->text();
     }
     bool show()
     {
@@ -109,16 +110,20 @@ private Q_SLOTS:
         const QString hei = QStringLiteral("黑体");
         const QString li = QStringLiteral("隶书");
         QTest::newRow("Label4") << "Label4" << twipsRect(120, 120, 3855, 375) << "" << song << 21 << true;
-        QTest::newRow("Label1") << "Label1" << twipsRect(840, 600, 4575, 615) << "时      分      秒" << song << 29
+        QTest::newRow("Label1") << "Label1" << twipsRect(840, 600, 4575, 615) << "时      分      秒" << song
+                                << 29 << false;
+        QTest::newRow("Label3") << "Label3" << twipsRect(8400, 600, 3015, 495) << "看谁最幸运？" << song << 29
                                 << false;
-        QTest::newRow("Label3") << "Label3" << twipsRect(8400, 600, 3015, 495) << "看谁最幸运？" << song << 29 << false;
         QTest::newRow("h") << "h" << twipsRect(720, 1140, 1695, 1575) << "0" << hei << 96 << true;
         QTest::newRow("m") << "m" << twipsRect(2520, 1140, 1695, 1575) << "5" << hei << 96 << true;
         QTest::newRow("s") << "s" << twipsRect(4320, 1140, 1695, 1575) << "0" << hei << 96 << true;
         QTest::newRow("Label2") << "Label2" << twipsRect(7080, 1200, 5175, 1455) << "" << song << 80 << false;
-        QTest::newRow("Command1") << "Command1" << twipsRect(2280, 3120, 1935, 735) << "开始/停止" << li << 19 << true;
-        QTest::newRow("Command2") << "Command2" << twipsRect(5640, 3120, 1935, 735) << "复位" << li << 19 << true;
-        QTest::newRow("Command4") << "Command4" << twipsRect(8880, 3120, 1935, 735) << "抽签" << li << 19 << true;
+        QTest::newRow("Command1") << "Command1" << twipsRect(2280, 3120, 1935, 735) << "开始/停止" << li << 19
+                                  << true;
+        QTest::newRow("Command2") << "Command2" << twipsRect(5640, 3120, 1935, 735) << "复位" << li << 19
+                                  << true;
+        QTest::newRow("Command4") << "Command4" << twipsRect(8880, 3120, 1935, 735) << "抽签" << li << 19
+                                  << true;
     }
     void controlsAreLaidOut()
     {
@@ -165,9 +170,9 @@ private Q_SLOTS:
             std::chrono::milliseconds interval;
             bool on;
         } timers[] = {{"Timer1", std::chrono::milliseconds(1000), false},
-                      {"Timer2", std::chrono::milliseconds(1000), true},
-                      {"Timer3", std::chrono::milliseconds(1), false},
-                      {"Timer4", std::chrono::milliseconds(2000), true}};
+            {"Timer2", std::chrono::milliseconds(1000), true},
+            {"Timer3", std::chrono::milliseconds(1), false},
+            {"Timer4", std::chrono::milliseconds(2000), true}};
         for (const auto &expected : timers) {
             auto *timer = fixture.find<IntervalTimer>(expected.name);
             QVERIFY2(timer, expected.name);
@@ -207,14 +212,17 @@ private Q_SLOTS:
         option.rect = field->rect();
         option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
         // Less the line edit's own two-pixel margin on each side.
-        const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field)
+        const QRect contents = field->style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, field)
                                    .adjusted(2, 0, -2, 0);
         const QFontMetrics metrics(field->font());
         QVERIFY2(metrics.horizontalAdvance(digits) <= contents.width(),
-                 qPrintable(QStringLiteral("%1 px wide in %2 px").arg(metrics.horizontalAdvance(digits)).arg(contents.width())));
+            qPrintable(QStringLiteral("%1 px wide in %2 px")
+                           .arg(metrics.horizontalAdvance(digits))
+                           .arg(contents.width())));
         const QRect ink = metrics.tightBoundingRect(digits);
         QVERIFY2(ink.height() <= contents.height(),
-                 qPrintable(QStringLiteral("%1 px high in %2 px").arg(ink.height()).arg(contents.height())));
+            qPrintable(QStringLiteral("%1 px high in %2 px").arg(ink.height()).arg(contents.height())));
     }
 
     void focusStartsInMinutesAndFollowsTheOrder()
@@ -235,10 +243,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letters in minutes") << "m" << "abc" << "0";
-        QTest::newRow("too many hours") << "h" << "100" << "23";
-        QTest::newRow("negative seconds") << "s" << "-3" << "0";
-        QTest::newRow("fraction in minutes") << "m" << "7.9" << "7";
+        QTest::newRow("letters in minutes") << "m"
+                                            << "abc"
+                                            << "0";
+        QTest::newRow("too many hours") << "h"
+                                        << "100"
+                                        << "23";
+        QTest::newRow("negative seconds") << "s"
+                                          << "-3"
+                                          << "0";
+        QTest::newRow("fraction in minutes") << "m"
+                                             << "7.9"
+                                             << "7";
     }
     void leavingAFieldNormalizesIt()
     {
@@ -291,6 +307,75 @@ private Q_SLOTS:
         QCOMPARE(fixture.time(), QStringLiteral("0 5 0"));
     }
 
+    // Start/stop and reset from each state of the countdown, the time set by the program itself.
+    void stateTable_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("runningAfter");
+        QTest::addColumn<bool>("lockedAfter");
+        QTest::addColumn<QString>("timeAfter");
+        QTest::newRow("idle, start") << "idle"
+                                     << "0 5 0"
+                                     << "Command1" << true << true << "0 5 0";
+        QTest::newRow("idle at zero, start does nothing") << "idle"
+                                                          << "0 0 0"
+                                                          << "Command1" << false << false << "0 0 0";
+        QTest::newRow("running, pause") << "running"
+                                        << "0 5 0"
+                                        << "Command1" << false << true << "0 5 0";
+        QTest::newRow("running at zero, stops without alarm") << "running"
+                                                              << "0 0 0"
+                                                              << "Command1" << false << true << "0 0 0";
+        QTest::newRow("paused, restart") << "paused"
+                                         << "0 3 7"
+                                         << "Command1" << true << true << "0 3 7";
+        QTest::newRow("paused at zero stays paused") << "paused"
+                                                     << "0 0 0"
+                                                     << "Command1" << false << true << "0 0 0";
+        QTest::newRow("idle, reset") << "idle"
+                                     << "1 2 3"
+                                     << "Command2" << false << false << "0 5 0";
+        QTest::newRow("running, reset") << "running"
+                                        << "1 2 3"
+                                        << "Command2" << false << false << "0 5 0";
+        QTest::newRow("paused, reset") << "paused"
+                                       << "1 2 3"
+                                       << "Command2" << false << false << "0 5 0";
+    }
+    void stateTable()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, time);
+        QFETCH(QString, press);
+        QFETCH(bool, runningAfter);
+        QFETCH(bool, lockedAfter);
+        QFETCH(QString, timeAfter);
+        Fixture fixture;
+        auto *start = fixture.find<QPushButton>("Command1");
+        auto *timer1 = fixture.find<IntervalTimer>("Timer1");
+        if (state != QLatin1String("idle")) {
+            start->click();
+            if (state == QLatin1String("paused")) {
+                start->click();
+            }
+        }
+        const QStringList parts = time.split(QLatin1Char(' '));
+        fixture.field("h")->setText(parts[0]);
+        fixture.field("m")->setText(parts[1]);
+        fixture.field("s")->setText(parts[2]);
+        QCOMPARE(timer1->isEnabled(), state == QLatin1String("running"));
+
+        fixture.find<QPushButton>(qPrintable(press))->click();
+        QCOMPARE(timer1->isEnabled(), runningAfter);
+        for (const char *name : {"h", "m", "s"}) {
+            QCOMPARE(fixture.field(name)->isReadOnly(), lockedAfter);
+        }
+        QCOMPARE(fixture.time(), timeAfter);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
     void countsDownThenAlarmsAndUnlocksAfterTheBox()
     {
         Fixture fixture;
@@ -298,7 +383,8 @@ private Q_SLOTS:
         fixture.type("m", QStringLiteral("0"));
         fixture.type("s", QStringLiteral("2"));
         QStringList seen;
-        connect(fixture.field("s"), &QLineEdit::textChanged, this, [&](const QString &text) { seen << text; });
+        connect(
+            fixture.field("s"), &QLineEdit::textChanged, this, [&](const QString &text) { seen << text; });
         QString boxText;
         QString boxTitle;
         bool lockedWhileOpen = false;
@@ -351,7 +437,8 @@ private Q_SLOTS:
         QTest::qWait(200);
         if (opens) {
             QVERIFY2(credits.startsWith(QStringLiteral("程序设计 ")), qPrintable(credits));
-            QVERIFY(QRegularExpression(QStringLiteral(" \\d{4}\\.\\d{2}\\.\\d{2}$")).match(credits).hasMatch());
+            QVERIFY(
+                QRegularExpression(QStringLiteral(" \\d{4}\\.\\d{2}\\.\\d{2}$")).match(credits).hasMatch());
         } else {
             QCOMPARE(credits, QString());
         }
@@ -391,8 +478,9 @@ private Q_SLOTS:
         }
         QVERIFY(fixture.error.has_value());
         QVERIFY2(fixture.error->contains(says), qPrintable(*fixture.error));
-        QVERIFY2(fixture.error->contains(QDir(fixture.dir.path()).absoluteFilePath(QStringLiteral("student.txt"))),
-                 qPrintable(*fixture.error));
+        QVERIFY2(
+            fixture.error->contains(QDir(fixture.dir.path()).absoluteFilePath(QStringLiteral("student.txt"))),
+            qPrintable(*fixture.error));
     }
 
     void drawsLeaveEachNameOnceUntilReset()

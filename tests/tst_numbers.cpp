@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <limits>
+#include <thread>
 
 using namespace runtime;
 

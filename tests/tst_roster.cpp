@@ -27,7 +27,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("empty file") << QByteArray() << QStringList {};
-        QTest::newRow("two names, no final line end") << QByteArray("Ann\r\nBob") << QStringList {"Ann", "Bob"};
+        QTest::newRow("two names, no final line end")
+            << QByteArray("Ann\r\nBob") << QStringList {"Ann", "Bob"};
         QTest::newRow("two names, final CR LF") << QByteArray("Ann\r\nBob\r\n") << QStringList {"Ann", "Bob"};
         QTest::newRow("LF only") << QByteArray("Ann\nBob\n") << QStringList {"Ann", "Bob"};
         QTest::newRow("CR only") << QByteArray("Ann\rBob\r") << QStringList {"Ann", "Bob"};

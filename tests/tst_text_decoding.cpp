@@ -36,10 +36,14 @@ private Q_SLOTS:
         QTest::newRow("GBK") << QByteArray("\xCD\xF5\xD0\xA1\xC3\xF7\r\n\xC0\xEE\xBB\xAA\r\n") << names;
         QTest::newRow("plain ASCII") << QByteArray("Ann\nBob") << QStringLiteral("Ann\nBob");
         QTest::newRow("BOM alone") << QByteArray("\xEF\xBB\xBF") << QString();
-        QTest::newRow("invalid UTF-8 after BOM")
-            << QByteArray("\xEF\xBB\xBF" "A\xFF" "B") << QStringLiteral("A\uFFFDB");
-        QTest::newRow("odd byte in UTF-16")
-            << QByteArray("\xFF\xFE" "A\x00" "B", 5) << QStringLiteral("A\uFFFD");
+        QTest::newRow("invalid UTF-8 after BOM") << QByteArray("\xEF\xBB\xBF"
+                                                               "A\xFF"
+                                                               "B")
+                                                 << QStringLiteral("A\uFFFDB");
+        QTest::newRow("odd byte in UTF-16") << QByteArray("\xFF\xFE"
+                                                          "A\x00"
+                                                          "B",
+            5) << QStringLiteral("A\uFFFD");
         QTest::newRow("GBK with a truncated last character")
             << QByteArray("\xCD\xF5\xD0") << QStringLiteral("王\uFFFD");
     }
@@ -57,8 +61,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("firstEntry");
         using Status = platform::RosterFile::Status;
-        QTest::newRow("UTF-8 with BOM, first entry has no BOM")
-            << QByteArray("\xEF\xBB\xBF" "Ann\r\nBob") << false << int(Status::Read) << "Ann";
+        QTest::newRow("UTF-8 with BOM, first entry has no BOM") << QByteArray("\xEF\xBB\xBF"
+                                                                              "Ann\r\nBob")
+                                                                << false << int(Status::Read) << "Ann";
         QTest::newRow("GBK") << QByteArray("\xC0\xEE\xBB\xAA\r\n") << false << int(Status::Read) << "李华";
         QTest::newRow("UTF-16 LE") << utf16(QStringLiteral("李华\r\n"), QStringConverter::Utf16LE) << false
                                    << int(Status::Read) << "李华";

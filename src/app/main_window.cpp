@@ -36,8 +36,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QRect 
     return label;
 }
 
-QLineEdit *makeTimeField(QWidget *parent, const char *name, const QString &text, const QString &unit,
-                         QRect geometry)
+QLineEdit *makeTimeField(
+    QWidget *parent, const char *name, const QString &text, const QString &unit, QRect geometry)
 {
     auto *field = new QLineEdit(text, parent);
     field->setObjectName(QLatin1String(name));
@@ -68,8 +68,9 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("倒计时"));
     setWindowTitle(kCaption);
@@ -87,11 +88,14 @@ void MainWindow::createControls()
     const QString song = QStringLiteral("宋体");
 
     // Labels first, so the fields lie on top where Label1 overlaps them.
-    m_label4 = makeLabel(this, "Label4", QString(), twipsRect(120, 120, 3855, 375), classicFont(song, 15.75, true));
+    m_label4 = makeLabel(
+        this, "Label4", QString(), twipsRect(120, 120, 3855, 375), classicFont(song, 15.75, true));
     m_label1 = makeLabel(this, "Label1", QStringLiteral("时      分      秒"), twipsRect(840, 600, 4575, 615),
-                         classicFont(song, 21.75, false));
-    m_label3 = makeLabel(this, "Label3", kDrawPrompt, twipsRect(8400, 600, 3015, 495), classicFont(song, 21.75, false));
-    m_label2 = makeLabel(this, "Label2", QString(), twipsRect(7080, 1200, 5175, 1455), classicFont(song, 60, false));
+        classicFont(song, 21.75, false));
+    m_label3 = makeLabel(
+        this, "Label3", kDrawPrompt, twipsRect(8400, 600, 3015, 495), classicFont(song, 21.75, false));
+    m_label2 = makeLabel(
+        this, "Label2", QString(), twipsRect(7080, 1200, 5175, 1455), classicFont(song, 60, false));
     m_label2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_label2->setLineWidth(1);
     m_label2->setAlignment(Qt::AlignCenter);
@@ -101,9 +105,12 @@ void MainWindow::createControls()
     drawPalette.setColor(QPalette::WindowText, QColor(255, 0, 0));
     m_label2->setPalette(drawPalette);
 
-    m_h = makeTimeField(this, "h", QStringLiteral("0"), QStringLiteral("时"), twipsRect(720, 1140, 1695, 1575));
-    m_m = makeTimeField(this, "m", QStringLiteral("5"), QStringLiteral("分"), twipsRect(2520, 1140, 1695, 1575));
-    m_s = makeTimeField(this, "s", QStringLiteral("0"), QStringLiteral("秒"), twipsRect(4320, 1140, 1695, 1575));
+    m_h = makeTimeField(
+        this, "h", QStringLiteral("0"), QStringLiteral("时"), twipsRect(720, 1140, 1695, 1575));
+    m_m = makeTimeField(
+        this, "m", QStringLiteral("5"), QStringLiteral("分"), twipsRect(2520, 1140, 1695, 1575));
+    m_s = makeTimeField(
+        this, "s", QStringLiteral("0"), QStringLiteral("秒"), twipsRect(4320, 1140, 1695, 1575));
 
     m_command1 = makeButton(this, "Command1", QStringLiteral("开始/停止"), twipsRect(2280, 3120, 1935, 735));
     m_command2 = makeButton(this, "Command2", QStringLiteral("复位"), twipsRect(5640, 3120, 1935, 735));
@@ -153,8 +160,9 @@ std::optional<QString> MainWindow::load()
     m_random.reseedFromClock();
     const auto file = m_rosterFile.read();
     const QString path = platform::RosterFile::absolutePath();
-    const QString remedy = QStringLiteral("请把班级名单\"%1\"（每行一个名字）放在程序的启动文件夹中，然后重新启动程序。")
-                               .arg(platform::RosterFile::fileName());
+    const QString remedy
+        = QStringLiteral("请把班级名单\"%1\"（每行一个名字）放在程序的启动文件夹中，然后重新启动程序。")
+              .arg(platform::RosterFile::fileName());
     switch (file.status) {
     case platform::RosterFile::Status::Read:
         break;
@@ -167,7 +175,8 @@ std::optional<QString> MainWindow::load()
     }
     auto loaded = lots::LoadRoster(file.text);
     if (loaded.status == lots::LoadStatus::TooManyLines) {
-        return QStringLiteral("班级名单超过 %1 行，无法读取。\n位置：%2\n\n请把名单减少到 %1 行以内（每行一个名字），然后重新启动程序。")
+        return QStringLiteral("班级名单超过 %1 行，无法读取。\n位置：%2\n\n请把名单减少到 %1 "
+                              "行以内（每行一个名字），然后重新启动程序。")
             .arg(lots::kRosterSlots)
             .arg(path);
     }
@@ -182,7 +191,8 @@ std::optional<QString> MainWindow::load()
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // A context menu takes focus for a moment without the user leaving the field.
-    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+    if (event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == m_h) {
             normalizeField(m_h, countdown::kTopHours);
         } else if (watched == m_m) {
@@ -204,7 +214,8 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
 
 void MainWindow::normalizeField(QLineEdit *field, int topValue)
 {
-    const QString normal = QString::fromStdString(countdown::NormalizeTimeField(field->text().toStdString(), topValue));
+    const QString normal
+        = QString::fromStdString(countdown::NormalizeTimeField(field->text().toStdString(), topValue));
     if (normal != field->text()) {
         field->setText(normal);
     }
@@ -299,6 +310,7 @@ void MainWindow::showClock()
 
 void MainWindow::showCredits()
 {
-    platform::showMessage(this, QStringLiteral("程序设计 %1 %2")
-                                    .arg(QString::fromUtf8(OSTREVANE_DESIGNER), QString::fromUtf8(OSTREVANE_DESIGN_DATE)));
+    platform::showMessage(this,
+        QStringLiteral("程序设计 %1 %2")
+            .arg(QString::fromUtf8(OSTREVANE_DESIGNER), QString::fromUtf8(OSTREVANE_DESIGN_DATE)));
 }

@@ -37,7 +37,7 @@ void beep()
 #if defined(OSTREVANE_HAVE_CANBERRA)
     if (ca_context *context = soundContext()) {
         if (ca_context_play(context, 0, CA_PROP_EVENT_ID, "bell-window-system", CA_PROP_EVENT_DESCRIPTION,
-                            "Time is up", nullptr)
+                "Time is up", nullptr)
             == CA_SUCCESS) {
             return;
         }

@@ -10,14 +10,14 @@ void installFontSubstitutions()
 {
     // The half-width digits of the first two match the Windows 黑体, 48 px a digit at 72 pt.
     QFont::insertSubstitutions(QStringLiteral("黑体"),
-                               {QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Zen Hei Mono"),
-                                QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("WenQuanYi Zen Hei")});
+        {QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Zen Hei Mono"),
+            QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("WenQuanYi Zen Hei")});
     QFont::insertSubstitutions(QStringLiteral("宋体"),
-                               {QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"),
-                                QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Zen Hei")});
+        {QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
+            QStringLiteral("WenQuanYi Zen Hei")});
     QFont::insertSubstitutions(QStringLiteral("隶书"),
-                               {QStringLiteral("LiSu"), QStringLiteral("AR PL UKai CN"),
-                                QStringLiteral("LXGW WenKai"), QStringLiteral("WenQuanYi Zen Hei")});
+        {QStringLiteral("LiSu"), QStringLiteral("AR PL UKai CN"), QStringLiteral("LXGW WenKai"),
+            QStringLiteral("WenQuanYi Zen Hei")});
 }
 
 QFont classicFont(const QString &family, double points, bool bold)

@@ -127,7 +127,7 @@ std::string NumberToText(double value)
     // Large enough for every finite double in fixed notation.
     std::array<char, 400> buffer {};
     const auto format = std::isfinite(value) && value == std::floor(value) ? std::chars_format::fixed
-                                                                          : std::chars_format::general;
+                                                                           : std::chars_format::general;
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format);
     (void)error;
     return std::string(buffer.data(), end);
