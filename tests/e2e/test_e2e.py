@@ -1,0 +1,336 @@
+#!/usr/bin/python3
+"""Drives the real ostrevane binary as a person would.
+
+A private X server (Xvfb) with a window manager, the accessibility bus, and the program started in a
+temporary folder holding the class list under test. xdotool clicks and types at the controls; the
+accessibility tree (AT-SPI) tells what the fields, labels and message boxes show.
+
+Run under a private session bus:  dbus-run-session -- /usr/bin/python3 test_e2e.py PATH/TO/ostrevane
+"""
+import ctypes
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = None
+CAPTION = "Ostrevane课堂教学工具——抽签&倒计时程序"
+TITLE = "Ostrevane"
+
+
+def die_with_parent():
+    """Children get SIGTERM if this runner is killed, so nothing outlives a run (Linux prctl)."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
+class Desktop:
+    """The X server, window manager and accessibility bus shared by every test; stopped at exit."""
+
+    def __init__(self):
+        self.processes = []
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24",
+                                 "-nolisten", "tcp"], pass_fds=[write_fd], preexec_fn=die_with_parent,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(xvfb)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            display = pipe.readline().strip()
+        if not display:
+            raise RuntimeError("Xvfb did not start")
+        os.environ["DISPLAY"] = ":" + display
+        self.start(["openbox"])
+        self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        time.sleep(1.0)
+
+    def start(self, command):
+        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   preexec_fn=die_with_parent)
+        self.processes.append(process)
+        return process
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+
+
+def wait_for(predicate, timeout=10.0, interval=0.05, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = predicate()
+        except Exception:  # the tree changes under us while windows come and go
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True)
+
+
+class App:
+    """One run of the program in a folder of its own."""
+
+    def __init__(self, class_list=b"Ann\r\nBob\r\nCy\r\n"):
+        self.folder = tempfile.TemporaryDirectory()
+        if class_list is not None:
+            with open(os.path.join(self.folder.name, "student.txt"), "wb") as file:
+                file.write(class_list)
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                           LC_ALL="C.UTF-8")
+        self.process = subprocess.Popen([PROGRAM], cwd=self.folder.name, env=environment,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=die_with_parent)
+        self.started = time.monotonic()
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(10)
+        self.process.stdout.close()
+        self.process.stderr.close()
+        self.folder.cleanup()
+
+    # The accessibility tree of this process.
+    def application(self):
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is not None and application.get_process_id() == self.process.pid:
+                return application
+        return None
+
+    def top_levels(self):
+        application = self.application()
+        return [child for child in application] if application else []
+
+    def window(self):
+        return wait_for(lambda: next((w for w in self.top_levels() if w.name == CAPTION), None),
+                        what="the main window")
+
+    def box(self):
+        """The open message box: (title, text, its OK button)."""
+        def find():
+            for top in self.top_levels():
+                if top.name == TITLE and top.getRoleName() in ("dialog", "alert", "window", "filler"):
+                    labels = [c.name for c in walk(top) if c.getRoleName() == "label" and c.name]
+                    buttons = [c for c in walk(top) if c.getRoleName() == "push button"]
+                    if labels and buttons:
+                        return top.name, "\n".join(labels), buttons[0]
+            return None
+        return wait_for(find, timeout=15, what="a message box")
+
+    def has_box(self):
+        return any(top.name == TITLE for top in self.top_levels())
+
+    def control(self, name):
+        """A control by its name: the fields by their unit, the labels by where they stand."""
+        window = self.window()
+        children = list(walk(window))
+        if name in ("h", "m", "s"):
+            unit = {"h": "时", "m": "分", "s": "秒"}[name]
+            return next(c for c in children if c.getRoleName() == "text" and c.name == unit)
+        if name.startswith("Command"):
+            caption = {"Command1": "开始/停止", "Command2": "复位", "Command4": "抽签"}[name]
+            return next(c for c in children if c.getRoleName() == "push button" and c.name == caption)
+        # Labels, by their place in the window (pixels from its top-left corner).
+        corner = {"Label4": (8, 8), "Label1": (56, 40), "Label3": (560, 40), "Label2": (472, 80)}[name]
+        origin = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        for child in children:
+            if child.getRoleName() == "label":
+                extents = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                if (extents.x - origin.x, extents.y - origin.y) == corner:
+                    return child
+        raise AssertionError("no control " + name)
+
+    def text(self, name):
+        control = self.control(name)
+        if control.getRoleName() == "text":
+            return control.queryText().getText(0, -1)
+        return control.name
+
+    def time(self):
+        return " ".join(self.text(name) for name in ("h", "m", "s"))
+
+    def locked(self, name):
+        return self.control(name).getState().contains(pyatspi.STATE_READ_ONLY)
+
+    # A person's hands.
+    def point_at(self, accessible, dx=None, dy=None):
+        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x = extents.x + (extents.width // 2 if dx is None else dx)
+        y = extents.y + (extents.height // 2 if dy is None else dy)
+        # No --sync: it waits for the pointer to move, forever when it is already there.
+        xdotool("mousemove", x, y)
+        time.sleep(0.05)
+
+    def click(self, name):
+        self.point_at(self.control(name))
+        xdotool("click", 1)
+        time.sleep(0.15)
+
+    def double_click(self, name=None):
+        if name is None:  # the window's own background, below Label4 and left of Label1
+            self.point_at(self.window(), 20, 150)
+        else:
+            self.point_at(self.control(name))
+        xdotool("click", "--repeat", 2, "--delay", 80, 1)
+        time.sleep(0.3)
+
+    def type_into(self, name, text):
+        self.click(name)
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", 30, "--", text)
+        time.sleep(0.1)
+
+    def press_box_button(self):
+        _, _, button = self.box()
+        self.point_at(button)
+        xdotool("click", 1)
+        wait_for(lambda: not self.has_box(), what="the box to close")
+
+
+def walk(accessible):
+    for child in accessible:
+        if child is None:
+            continue
+        yield child
+        yield from walk(child)
+
+
+class EndToEnd(unittest.TestCase):
+    def start(self, class_list=b"Ann\r\nBob\r\nCy\r\n"):
+        app = App(class_list)
+        self.addCleanup(app.close)
+        app.window()
+        return app
+
+    def test_opens_with_five_minutes_and_its_caption(self):
+        app = self.start()
+        self.assertEqual(app.time(), "0 5 0")
+        self.assertEqual(app.window().name, CAPTION)
+        self.assertEqual(app.text("Label3"), "看谁最幸运？")
+        wait_for(lambda: app.text("Label4") != "", timeout=5, what="the clock line")
+        self.assertRegex(app.text("Label4"), r"\d\d:\d\d:\d\d$")
+
+    def test_typed_time_is_normalized_when_focus_leaves(self):
+        app = self.start()
+        for field, typed, shown in (("m", "abc", "0"), ("h", "99", "23"), ("s", "-7", "0"), ("m", "12.9", "12")):
+            with self.subTest(field=field, typed=typed):
+                app.type_into(field, typed)
+                self.assertEqual(app.text(field), typed)
+                xdotool("key", "Tab")
+                wait_for(lambda: app.text(field) == shown, timeout=3, what=f"{field} to read {shown}")
+
+    def test_countdown_to_the_alarm(self):
+        app = self.start()
+        app.type_into("m", "0")
+        app.type_into("s", "3")
+        app.click("Command1")
+        self.assertTrue(app.locked("s"))
+        seen = []
+        deadline = time.monotonic() + 8
+        while not app.has_box() and time.monotonic() < deadline:
+            value = app.text("s")
+            if not seen or seen[-1] != value:
+                seen.append(value)
+            time.sleep(0.05)
+        self.assertEqual(seen[-3:], ["2", "1", "0"])
+        title, text, _ = app.box()
+        self.assertEqual((title, text), (TITLE, "时间到！"))
+        self.assertTrue(app.locked("h"))  # locked until the box is closed
+        app.press_box_button()
+        wait_for(lambda: not (app.locked("h") or app.locked("m") or app.locked("s")), timeout=3,
+                 what="the fields to unlock")
+        self.assertEqual(app.time(), "0 0 0")
+
+    def test_pause_and_restart(self):
+        app = self.start()
+        app.click("Command1")
+        wait_for(lambda: app.time() == "0 4 59", timeout=3, what="the first tick")
+        app.click("Command1")
+        paused = app.time()
+        time.sleep(1.5)
+        self.assertEqual(app.time(), paused)
+        self.assertTrue(app.locked("m"))
+        app.click("Command1")
+        wait_for(lambda: app.time() != paused, timeout=3, what="the countdown to go on")
+        self.assertEqual(app.time(), {"0 4 59": "0 4 58", "0 4 58": "0 4 57"}[paused])
+
+    def test_reset_mid_run(self):
+        app = self.start()
+        app.type_into("h", "1")
+        app.type_into("m", "0")
+        app.click("Command1")
+        wait_for(lambda: app.time() == "0 59 59" or app.time() == "0 59 58", timeout=3, what="a tick")
+        app.click("Command2")
+        self.assertEqual(app.time(), "0 5 0")
+        self.assertFalse(app.locked("m"))
+        time.sleep(1.3)
+        self.assertEqual(app.time(), "0 5 0")
+
+    def test_draws_never_repeat_until_reset(self):
+        names = ["Ann", "Bob", "Cy"]
+        app = self.start(("\r\n".join(names) + "\r\n").encode())
+        time.sleep(max(0.0, 2.2 - (time.monotonic() - app.started)))
+        winners = []
+        for _ in names:
+            app.click("Command4")
+            time.sleep(2.3)
+            winners.append(app.text("Label2"))
+        self.assertEqual(sorted(winners), names)
+        app.click("Command2")
+        self.assertEqual(app.text("Label2"), "")
+        app.click("Command4")
+        time.sleep(2.3)
+        self.assertIn(app.text("Label2"), names)
+
+    def test_credits_on_the_background_only(self):
+        app = self.start()
+        app.double_click("Label3")
+        self.assertFalse(app.has_box())
+        app.double_click("Label2")
+        self.assertFalse(app.has_box())
+        app.double_click()
+        title, text, _ = app.box()
+        self.assertEqual(title, TITLE)
+        self.assertRegex(text, r"^程序设计 .+ \d{4}\.\d{2}\.\d{2}$")
+        app.press_box_button()
+        self.assertEqual(app.time(), "0 5 0")
+
+    def test_bad_class_list_ends_with_a_message(self):
+        for what, class_list, says in (("missing", None, "找不到"), ("1002 lines", b"x\r\n" * 1002, "1001")):
+            with self.subTest(what=what):
+                app = App(class_list)
+                try:
+                    title, text, _ = app.box()
+                    self.assertEqual(title, TITLE)
+                    self.assertIn(says, text)
+                    self.assertIn(os.path.join(app.folder.name, "student.txt"), text)
+                    self.assertFalse(any(top.name == CAPTION for top in app.top_levels()))
+                    app.press_box_button()
+                    self.assertEqual(app.process.wait(10), 1)
+                    self.assertIn(says, app.process.stderr.read().decode())
+                finally:
+                    app.close()
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    desktop = Desktop()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        import pyatspi  # after the X server and the accessibility bus are up
+        result = unittest.main(exit=False, verbosity=2).result
+    finally:
+        desktop.stop()
+    sys.exit(0 if result.wasSuccessful() else 1)
