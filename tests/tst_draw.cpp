@@ -133,6 +133,30 @@ private Q_SLOTS:
         QVERIFY(RollTick(roster, random.next()).has_value());
     }
 
+    // A long lesson: 10,000 draws over a full roster with a reset every 50. Names never repeat between
+    // resets, and nothing leaks (the sanitizer build checks).
+    void soakDrawsWithResets()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < kRosterSlots; ++i) {
+            names.push_back("学生" + std::to_string(i % 700)); // some names twice
+        }
+        Roster roster = makeRoster(names);
+        QCOMPARE(roster.studentCount, kRosterSlots);
+        runtime::Random random;
+        random.seed(99);
+        std::set<std::string> sinceReset;
+        std::string shown;
+        for (int draw = 1; draw <= 10'000; ++draw) {
+            shown = wholeDraw(roster, random, shown);
+            QVERIFY2(sinceReset.insert(shown).second, shown.c_str());
+            if (draw % 50 == 0) {
+                ResetDraw(roster);
+                sinceReset.clear();
+            }
+        }
+    }
+
     // 20,000 whole draws over 30 names with 10 already drawn: every winner is one of the other 20, and
     // they are even (chi-square, 19 degrees of freedom, 0.1 % level: 43.82).
     void drawsAreFair()

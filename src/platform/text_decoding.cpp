@@ -34,6 +34,10 @@ QString decodeChineseCodePage(QByteArrayView bytes)
         if (text.endsWith(QLatin1Char('\n'))) {
             text.chop(1);
         }
+        // GB18030 has a byte order mark of its own (84 31 A4 39); like the others it is no part of a name.
+        if (text.startsWith(QChar(0xFEFF))) {
+            text.remove(0, 1);
+        }
         return text;
     }
     // A Qt built without ICU knows no GB18030; the system code page is then the best guess.
