@@ -14,7 +14,7 @@ namespace {
 bool startsWithTwoMarks(const QByteArray &bytes)
 {
     for (const char *mark : {"\xEF\xBB\xBF\xEF\xBB\xBF", "\xFF\xFE\xFF\xFE", "\xFE\xFF\xFE\xFF",
-             "\x84\x31\xA4\x39\x84\x31\xA4\x39"}) {
+             "\x84\x31\x95\x33\x84\x31\x95\x33"}) {
         if (bytes.startsWith(mark)) {
             return true;
         }

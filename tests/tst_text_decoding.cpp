@@ -35,7 +35,7 @@ private Q_SLOTS:
         // 王小明 CR LF 李华 CR LF, as Notepad on Chinese Windows saves it.
         QTest::newRow("GBK") << QByteArray("\xCD\xF5\xD0\xA1\xC3\xF7\r\n\xC0\xEE\xBB\xAA\r\n") << names;
         QTest::newRow("GB18030 with its own BOM")
-            << QByteArray("\x84\x31\xA4\x39\xC0\xEE\xBB\xAA") << QStringLiteral("李华");
+            << QByteArray("\x84\x31\x95\x33\xC0\xEE\xBB\xAA") << QStringLiteral("李华");
         QTest::newRow("plain ASCII") << QByteArray("Ann\nBob") << QStringLiteral("Ann\nBob");
         QTest::newRow("BOM alone") << QByteArray("\xEF\xBB\xBF") << QString();
         QTest::newRow("invalid UTF-8 after BOM") << QByteArray("\xEF\xBB\xBF"

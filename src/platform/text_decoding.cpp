@@ -34,7 +34,7 @@ QString decodeChineseCodePage(QByteArrayView bytes)
         if (text.endsWith(QLatin1Char('\n'))) {
             text.chop(1);
         }
-        // GB18030 has a byte order mark of its own (84 31 A4 39); like the others it is no part of a name.
+        // GB18030 has a byte order mark of its own (84 31 95 33); like the others it is no part of a name.
         if (text.startsWith(QChar(0xFEFF))) {
             text.remove(0, 1);
         }
