@@ -28,10 +28,17 @@ private Q_SLOTS:
         IntervalTimer timer(100ms);
         int events = 0;
         connect(&timer, &IntervalTimer::timeout, this, [&] { ++events; });
+        QElapsedTimer clock;
+        clock.start();
         timer.setEnabled(true);
         busy(450ms);
+        const qint64 before = clock.elapsed();
         QCoreApplication::processEvents();
-        QCOMPARE(events, 4);
+        const qint64 after = clock.elapsed();
+        // One event for every period that had ended, all in this one pass of the loop.
+        QVERIFY2(events >= before / 100 && events <= after / 100,
+            qPrintable(QStringLiteral("%1 events after %2-%3 ms").arg(events).arg(before).arg(after)));
+        QVERIFY(events >= 4);
     }
 
     void switchingOffStopsTheCatchUp()
