@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
+#include "process_cpu.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,14 +28,6 @@ namespace {
 double msSince(Clock::time_point start, Clock::time_point when)
 {
     return std::chrono::duration<double, std::milli>(when - start).count();
-}
-
-std::chrono::microseconds cpuTime()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 // A 10-second countdown: each tick's error against start + k seconds, and the alarm's against start + 11 s.
@@ -102,10 +94,10 @@ void benchDraw()
     QObject::connect(timer3, &platform::IntervalTimer::timeout, [&] { ++ticks; });
 
     Clock::time_point start;
-    std::chrono::microseconds cpuAtStart {};
+    double cpuAtStart = 0;
     QTimer::singleShot(2500, [&] { // after the start-up pass of the draw's end
         start = Clock::now();
-        cpuAtStart = cpuTime();
+        cpuAtStart = processCpuSeconds();
         window.findChild<QPushButton *>(QStringLiteral("Command4"))->click();
     });
     QTimer poll;
@@ -118,7 +110,7 @@ void benchDraw()
     poll.start(5);
     QApplication::exec();
     const double seconds = msSince(start, Clock::now()) / 1000.0;
-    const double cpu = std::chrono::duration<double>(cpuTime() - cpuAtStart).count();
+    const double cpu = processCpuSeconds() - cpuAtStart;
     std::printf("draw of 2 s over 40 names\nroll ticks: %ld in %.3f s = %.0f a second\nCPU: %.3f s = %.0f %% "
                 "of a core\n"
                 "winner: %s\n\n",

@@ -18,7 +18,7 @@
 #include <QPushButton>
 #endif
 
-#include <sys/resource.h>
+#include "process_cpu.h"
 
 #include <chrono>
 #include <cstdio>
@@ -32,14 +32,6 @@ long long monotonicNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long residentKb()
@@ -107,12 +99,12 @@ int main(int argc, char *argv[])
             window.findChild<QLineEdit *>(QStringLiteral("h"))->setText(QStringLiteral("23"));
             window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
 #endif
-            const double cpuStart = cpuSeconds();
+            const double cpuStart = processCpuSeconds();
             const auto wallStart = std::chrono::steady_clock::now();
             QTimer::singleShot(idleSeconds * 1000, [cpuStart, wallStart] {
                 const double wall
                     = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-                std::printf("idle_cpu %.3f\n", 100.0 * (cpuSeconds() - cpuStart) / wall);
+                std::printf("idle_cpu %.3f\n", 100.0 * (processCpuSeconds() - cpuStart) / wall);
                 std::fflush(stdout);
                 QApplication::quit();
             });

@@ -65,6 +65,15 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
     return button;
 }
 
+// Writes a field only when its text changes, so an unchanged field keeps its cursor and selection.
+void setTextIfChanged(QLineEdit *field, const std::string &text)
+{
+    const QString value = QString::fromStdString(text);
+    if (field->text() != value) {
+        field->setText(value);
+    }
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -214,11 +223,7 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
 
 void MainWindow::normalizeField(QLineEdit *field, int topValue)
 {
-    const QString normal
-        = QString::fromStdString(countdown::NormalizeTimeField(field->text().toStdString(), topValue));
-    if (normal != field->text()) {
-        field->setText(normal);
-    }
+    setTextIfChanged(field, countdown::NormalizeTimeField(field->text().toStdString(), topValue));
 }
 
 countdown::Time MainWindow::readTime() const
@@ -228,16 +233,9 @@ countdown::Time MainWindow::readTime() const
 
 void MainWindow::writeTime(const countdown::Time &time)
 {
-    // Only the fields that change are written.
-    const auto write = [](QLineEdit *field, const std::string &text) {
-        const QString value = QString::fromStdString(text);
-        if (field->text() != value) {
-            field->setText(value);
-        }
-    };
-    write(m_h, time.h);
-    write(m_m, time.m);
-    write(m_s, time.s);
+    setTextIfChanged(m_h, time.h);
+    setTextIfChanged(m_m, time.m);
+    setTextIfChanged(m_s, time.s);
 }
 
 void MainWindow::setFieldsLocked(bool locked)
