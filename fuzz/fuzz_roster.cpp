@@ -2,7 +2,8 @@
 // no line end inside an entry, and no byte order mark at the start of the first entry (unless the file
 // really starts with two of them).
 #include "lots/roster.h"
-#include "platform/text_decoding.h"
+#include "runtime/text_encoding.h"
+#include "text_decoding.h"
 
 #include <QByteArray>
 
@@ -27,7 +28,8 @@ bool startsWithTwoMarks(const QByteArray &bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const lots::LoadResult loaded = lots::LoadRoster(platform::decodeClassList(bytes));
+    const lots::LoadResult loaded = lots::LoadRoster(runtime::DecodeClassList(
+        bytes.toStdString(), [](std::string_view legacy) { return qtfront::decodeChineseCodePage(legacy); }));
     if (loaded.status == lots::LoadStatus::TooManyLines) {
         return 0;
     }

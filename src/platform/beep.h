@@ -1,8 +1,0 @@
-#pragma once
-
-namespace platform {
-
-// The system's default alert sound. Never fails: a machine without sound stays silent.
-void beep();
-
-} // namespace platform

@@ -1,0 +1,250 @@
+#include "main_window.h"
+
+#include "beep.h"
+#include "clock_text.h"
+#include "fonts.h"
+#include "message_box.h"
+#include "system_colors.h"
+#include "text_decoding.h"
+#include "window/layout.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Twips to device-independent pixels: 15 to a pixel at 96 dpi.
+constexpr int pixels(int twips)
+{
+    return twips / window::kTwipsPerPixelAt96Dpi;
+}
+
+QRect pixelRect(const window::TwipsRect &rect)
+{
+    return {pixels(rect.left), pixels(rect.top), pixels(rect.width), pixels(rect.height)};
+}
+
+QFont fontOf(const window::ControlSpec &spec)
+{
+    return qtfront::classicFont(fromUtf8(spec.font.face), spec.font.points, spec.font.bold);
+}
+
+QColor colour(const window::Rgb &rgb)
+{
+    return {rgb.red, rgb.green, rgb.blue};
+}
+
+QWidget *createControl(QWidget *parent, const window::ControlSpec &spec)
+{
+    QWidget *control = nullptr;
+    switch (spec.kind) {
+    case window::ControlKind::Label: {
+        auto *label = new QLabel(fromUtf8(spec.text), parent);
+        label->setTextFormat(Qt::PlainText);
+        control = label;
+        break;
+    }
+    case window::ControlKind::TextField: {
+        auto *field = new QLineEdit(fromUtf8(spec.text), parent);
+        field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        QPalette palette = field->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Text, colour(window::kFieldText));
+            palette.setColor(group, QPalette::Base, colour(window::kFieldBackground));
+        }
+        field->setPalette(palette);
+        control = field;
+        break;
+    }
+    case window::ControlKind::Button: {
+        auto *button = new QPushButton(fromUtf8(spec.text), parent);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        control = button;
+        break;
+    }
+    }
+    control->setObjectName(fromUtf8(spec.name));
+    control->setGeometry(pixelRect(spec.rect));
+    control->setFont(fontOf(spec));
+    return control;
+}
+
+} // namespace
+
+MainWindow::MainWindow(runtime::Clock &clock, const QString &classListPath, QWidget *parent)
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_clock(clock)
+    , m_classList(classListPath)
+    , m_logic(*this, clock)
+{
+    setObjectName(QStringLiteral("倒计时"));
+    setWindowTitle(fromUtf8(window::kCaption));
+    setWindowIcon(QIcon(QStringLiteral(":/ostrevane/icon.xpm")));
+    resize(pixels(window::kClientWidth), pixels(window::kClientHeight));
+    createControls();
+    m_wake.setSingleShot(true);
+    m_wake.setTimerType(Qt::PreciseTimer);
+    connect(&m_wake, &QTimer::timeout, this, [this] { m_logic.wake(); });
+}
+
+void MainWindow::createControls()
+{
+    for (const window::ControlSpec &spec : window::kControls) {
+        createControl(this, spec);
+    }
+    // Screen readers name each field by its unit, as Label1 shows it above them.
+    const std::array units {QStringLiteral("时"), QStringLiteral("分"), QStringLiteral("秒")};
+    for (const window::Field id : {window::Field::H, window::Field::M, window::Field::S}) {
+        QLineEdit *edit = findChild<QLineEdit *>(fromUtf8(window::controlName(id)));
+        edit->setAccessibleName(units.at(static_cast<std::size_t>(id)));
+        edit->installEventFilter(this);
+        m_fields.at(static_cast<std::size_t>(id)) = edit;
+    }
+    for (const window::Label id :
+        {window::Label::Label1, window::Label::Label2, window::Label::Label3, window::Label::Label4}) {
+        m_labels.at(static_cast<std::size_t>(id)) = findChild<QLabel *>(fromUtf8(window::controlName(id)));
+    }
+    for (const window::Button id :
+        {window::Button::Command1, window::Button::Command2, window::Button::Command4}) {
+        auto *button = findChild<QPushButton *>(fromUtf8(window::controlName(id)));
+        connect(button, &QPushButton::clicked, this, [this, id] { m_logic.clicked(id); });
+    }
+
+    QLabel *draw = label(window::Label::Label2);
+    draw->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    draw->setLineWidth(1);
+    draw->setAlignment(Qt::AlignCenter);
+    draw->setAutoFillBackground(true);
+    QPalette drawPalette = draw->palette();
+    drawPalette.setColor(QPalette::Window, qtfront::menuTextColor());
+    drawPalette.setColor(QPalette::WindowText, colour(window::kDrawText));
+    draw->setPalette(drawPalette);
+
+    QWidget *previous = nullptr;
+    for (const std::string_view name : window::kFocusOrder) {
+        QWidget *next = findChild<QWidget *>(fromUtf8(name));
+        if (previous != nullptr) {
+            setTabOrder(previous, next);
+        }
+        previous = next;
+    }
+    findChild<QWidget *>(fromUtf8(window::kFocusOrder.front()))->setFocus();
+}
+
+QLineEdit *MainWindow::field(window::Field id) const
+{
+    return m_fields.at(static_cast<std::size_t>(id));
+}
+
+QLabel *MainWindow::label(window::Label id) const
+{
+    return m_labels.at(static_cast<std::size_t>(id));
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A context menu takes focus for a moment without the user leaving the field.
+    if (event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        for (const window::Field id : {window::Field::H, window::Field::M, window::Field::S}) {
+            if (watched == field(id)) {
+                m_logic.fieldLeft(id);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Labels hand their mouse events on to the window: only the bare background opens the credits.
+    if (childAt(event->position().toPoint()) == nullptr) {
+        m_logic.backgroundDoubleClicked();
+    }
+}
+
+std::string MainWindow::fieldText(window::Field id) const
+{
+    return field(id)->text().toStdString();
+}
+
+void MainWindow::setFieldText(window::Field id, std::string_view text)
+{
+    field(id)->setText(fromUtf8(text));
+}
+
+void MainWindow::setFieldLocked(window::Field id, bool locked)
+{
+    field(id)->setReadOnly(locked);
+}
+
+void MainWindow::setCaption(window::Label id, std::string_view text)
+{
+    label(id)->setText(fromUtf8(text));
+}
+
+void MainWindow::beep()
+{
+    qtfront::beep();
+}
+
+void MainWindow::showMessage(window::Message message, std::string_view text)
+{
+    const QString shown = fromUtf8(text);
+    const bool fatal = message == window::Message::LoadError;
+    if (fatal) {
+        QTextStream(stderr) << qtfront::applicationTitle() << ": " << shown << Qt::endl;
+    }
+    qtfront::openMessage(fatal ? nullptr : this, shown, fatal ? QMessageBox::Critical : QMessageBox::NoIcon,
+        [this, message] { m_logic.messageClosed(message); });
+}
+
+void MainWindow::quit(int status)
+{
+    QCoreApplication::exit(status);
+}
+
+void MainWindow::scheduleWake(std::optional<runtime::SteadyTime> when)
+{
+    if (!when) {
+        m_wake.stop();
+        return;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*when - m_clock.now());
+    m_wake.start(std::max(wait, std::chrono::milliseconds {0}));
+}
+
+window::ClassListFile MainWindow::readClassList()
+{
+    return m_classList.read();
+}
+
+std::string MainWindow::decodeLegacy(std::string_view bytes)
+{
+    return qtfront::decodeChineseCodePage(bytes);
+}
+
+window::ClockReading MainWindow::readClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return {qtfront::dateTimeText(now, QLocale::system()).toStdString(),
+        std::chrono::milliseconds(now.time().msec())};
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace qtfront {
+
+// The title of every message box: the product's short name, distinct from the window caption.
+[[nodiscard]] QString applicationTitle();
+
+// Opens a modal box with the text and one "确定" button and returns at once; closed runs once the user
+// has closed it. Over a parent the box blocks only that window; without one, the whole program.
+QMessageBox *openMessage(
+    QWidget *parent, const QString &text, QMessageBox::Icon icon, std::function<void()> closed);
+
+} // namespace qtfront

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// The window's look, the same for every front end: captions, control positions in twips, fonts.
+namespace window {
+
+inline constexpr std::string_view kCaption = "Ostrevane课堂教学工具——抽签&倒计时程序";
+// The title of every message box: the product's short name, distinct from the window caption.
+inline constexpr std::string_view kApplicationTitle = "Ostrevane";
+inline constexpr std::string_view kDrawPrompt = "看谁最幸运？";
+// What Label3 says when a draw finds nobody left.
+inline constexpr std::string_view kAllDrawn = "都抽过了，按复位";
+inline constexpr std::string_view kNoNames = "名单里没有名字";
+inline constexpr std::string_view kClassListName = "student.txt";
+
+// 1/1440 inch: 15 to a pixel at 96 dpi.
+inline constexpr int kTwipsPerInch = 1440;
+inline constexpr int kTwipsPerPixelAt96Dpi = 15;
+
+struct TwipsRect
+{
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+inline constexpr int kClientWidth = 12855;
+inline constexpr int kClientHeight = 4260;
+
+enum class ControlKind {
+    Label,
+    TextField,
+    Button,
+};
+
+struct FontSpec
+{
+    std::string_view face;
+    double points;
+    bool bold;
+};
+
+struct ControlSpec
+{
+    std::string_view name;
+    ControlKind kind;
+    std::string_view text;
+    TwipsRect rect;
+    FontSpec font;
+    // The dialog control ID a Windows front end gives it, also what its test driver looks for.
+    int id;
+};
+
+inline constexpr FontSpec kTimeFieldFont {"黑体", 72, true};
+inline constexpr FontSpec kButtonFont {"隶书", 14.25, true};
+
+// In creation order, which is also bottom to top: the fields lie over Label1 where they overlap it.
+inline constexpr std::array<ControlSpec, 10> kControls {{
+    {"Label4", ControlKind::Label, "", {120, 120, 3855, 375}, {"宋体", 15.75, true}, 1204},
+    {"Label1", ControlKind::Label, "时      分      秒", {840, 600, 4575, 615}, {"宋体", 21.75, false}, 1201},
+    {"Label3", ControlKind::Label, kDrawPrompt, {8400, 600, 3015, 495}, {"宋体", 21.75, false}, 1203},
+    {"Label2", ControlKind::Label, "", {7080, 1200, 5175, 1455}, {"宋体", 60, false}, 1202},
+    {"h", ControlKind::TextField, "0", {720, 1140, 1695, 1575}, kTimeFieldFont, 1001},
+    {"m", ControlKind::TextField, "5", {2520, 1140, 1695, 1575}, kTimeFieldFont, 1002},
+    {"s", ControlKind::TextField, "0", {4320, 1140, 1695, 1575}, kTimeFieldFont, 1003},
+    {"Command1", ControlKind::Button, "开始/停止", {2280, 3120, 1935, 735}, kButtonFont, 1101},
+    {"Command2", ControlKind::Button, "复位", {5640, 3120, 1935, 735}, kButtonFont, 1102},
+    {"Command4", ControlKind::Button, "抽签", {8880, 3120, 1935, 735}, kButtonFont, 1104},
+}};
+
+// Tab order; the window opens with focus on the first.
+inline constexpr std::array<std::string_view, 6> kFocusOrder {
+    "m", "h", "s", "Command1", "Command2", "Command4"};
+
+// Text colours: green digits on black in the fields, red names in the draw label.
+struct Rgb
+{
+    int red;
+    int green;
+    int blue;
+};
+inline constexpr Rgb kFieldText {0, 255, 0};
+inline constexpr Rgb kFieldBackground {0, 0, 0};
+inline constexpr Rgb kDrawText {255, 0, 0};
+
+[[nodiscard]] constexpr const ControlSpec &control(std::string_view name)
+{
+    for (const ControlSpec &spec : kControls) {
+        if (spec.name == name) {
+            return spec;
+        }
+    }
+    return kControls.front();
+}
+
+} // namespace window

@@ -1,0 +1,434 @@
+#include "window_logic.h"
+
+#include "countdown/countdown_run.h"
+#include "countdown/time_fields.h"
+#include "lots/draw.h"
+#include "runtime/text_encoding.h"
+#include "window/layout.h"
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace window {
+
+namespace {
+
+constexpr std::size_t index(TimerId timer)
+{
+    return static_cast<std::size_t>(timer);
+}
+
+constexpr std::size_t index(Label label)
+{
+    return static_cast<std::size_t>(label);
+}
+
+constexpr std::size_t index(Field field)
+{
+    return static_cast<std::size_t>(field);
+}
+
+constexpr std::array kFields {Field::H, Field::M, Field::S};
+
+constexpr int topValue(Field field)
+{
+    return field == Field::H ? countdown::kTopHours : countdown::kTopMinutes;
+}
+
+// The clock line is rewritten just after the wall clock's second turns, never just before it.
+constexpr auto kClockMargin = 5ms;
+
+std::string replaced(std::string text, std::string_view placeholder, std::string_view value)
+{
+    for (auto at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
+        text.replace(at, placeholder.size(), value);
+    }
+    return text;
+}
+
+} // namespace
+
+WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
+    : m_host(host)
+    , m_clock(clock)
+    , m_timers {{
+          {1000ms, runtime::MissedPeriods::CatchUp},
+          {1000ms, runtime::MissedPeriods::Collapse},
+          {1ms, runtime::MissedPeriods::Collapse},
+          {2000ms, runtime::MissedPeriods::Collapse},
+      }}
+{
+    m_captions[index(Label::Label1)] = "时      分      秒";
+    m_captions[index(Label::Label3)] = std::string(kDrawPrompt);
+}
+
+bool WindowLogic::load()
+{
+    const auto created = m_clock.now();
+    m_random.reseedFromClock();
+    const ClassListFile file = m_host.readClassList();
+    std::string error = loadError(file);
+    if (error.empty()) {
+        const std::string text = runtime::DecodeClassList(
+            file.bytes, [this](std::string_view bytes) { return m_host.decodeLegacy(bytes); });
+        auto loaded = lots::LoadRoster(text);
+        if (loaded.status == lots::LoadStatus::Loaded) {
+            m_roster = std::move(loaded.roster);
+        } else {
+            error = replaced(
+                replaced("班级名单超过 {limit} 行，无法读取。\n位置：{path}\n\n请把名单减少到 {limit} "
+                         "行以内（每行一个名字），然后重新启动程序。",
+                    "{limit}", std::to_string(lots::kRosterSlots)),
+                "{path}", file.path);
+        }
+    }
+    if (!error.empty()) {
+        m_host.showMessage(Message::LoadError, error);
+        return false;
+    }
+    timer(TimerId::Timer2).setEnabled(true, created);
+    timer(TimerId::Timer4).setEnabled(true, created);
+    // The clock line is filled from the first frame, then follows the wall clock's seconds.
+    showClock();
+    reschedule();
+    return true;
+}
+
+std::string WindowLogic::loadError(const ClassListFile &file) const
+{
+    const std::string remedy
+        = replaced("请把班级名单\"{name}\"（每行一个名字）放在程序的启动文件夹中，然后重新启动程序。",
+            "{name}", kClassListName);
+    std::string text;
+    switch (file.status) {
+    case ClassListFile::Status::Read:
+        return {};
+    case ClassListFile::Status::Missing:
+        text = "找不到班级名单文件。\n查找的位置：{path}\n\n" + remedy;
+        break;
+    case ClassListFile::Status::Folder:
+        text = "班级名单不是文件，而是一个文件夹。\n位置：{path}\n\n" + remedy;
+        break;
+    case ClassListFile::Status::NotRegular:
+        text = "班级名单不是普通的文本文件。\n位置：{path}"
+               "\n\n请换成一个普通的文本文件（每行一个名字），然后重新启动程序。";
+        break;
+    case ClassListFile::Status::TooLarge:
+        text = replaced(replaced("班级名单文件太大（{size} 字节），不像是一份班级名单。\n位置：{path}\n\n"
+                                 "班级名单最大 {cap} 字节（每行一个名字，最多 1001 行），请换成正确的文件，"
+                                 "然后重新启动程序。",
+                            "{size}", std::to_string(file.size)),
+            "{cap}", std::to_string(kClassListMaxBytes));
+        break;
+    case ClassListFile::Status::Unreadable:
+        text = "班级名单文件存在，但无法读取。\n位置：{path}"
+               "\n\n请检查这个文件的读取权限（或它是否被其他程序锁定），"
+               "然后重新启动程序。";
+        break;
+    }
+    return replaced(text, "{path}", file.path);
+}
+
+void WindowLogic::fieldLeft(Field field)
+{
+    normalizeTimeField(field);
+    reschedule();
+}
+
+void WindowLogic::clicked(Button button)
+{
+    switch (button) {
+    case Button::Command1:
+        startStop();
+        break;
+    case Button::Command2:
+        resetCountdown();
+        resetDraw();
+        break;
+    case Button::Command4:
+        startDraw();
+        break;
+    }
+    reschedule();
+}
+
+void WindowLogic::backgroundDoubleClicked()
+{
+    showCredits();
+    reschedule();
+}
+
+void WindowLogic::messageClosed(Message message)
+{
+    switch (message) {
+    case Message::TimeUp:
+        setFieldsLocked(false);
+        break;
+    case Message::Credits:
+        break;
+    case Message::LoadError:
+        m_host.quit(1);
+        break;
+    }
+    reschedule();
+}
+
+void WindowLogic::wake()
+{
+    const runtime::SteadyTime now = m_clock.now();
+    // Each timer runs at most once a wake, earliest deadline first, so one slow handler can neither
+    // starve another timer nor keep the host from its input and painting.
+    std::array<bool, 4> ran {};
+    for (;;) {
+        std::optional<std::size_t> next;
+        for (std::size_t i = 0; i < m_timers.size(); ++i) {
+            const auto deadline = m_timers[i].deadline();
+            if (ran[i] || !deadline || *deadline > now) {
+                continue;
+            }
+            if (!next || *deadline < *m_timers[*next].deadline()) {
+                next = i;
+            }
+        }
+        if (!next) {
+            break;
+        }
+        ran[*next] = true;
+        if (m_timers[*next].takeDue(now)) {
+            runTimer(static_cast<TimerId>(*next));
+        }
+    }
+    if (m_label2Stale && (!m_label2Painted || now - *m_label2Painted >= kFramePeriod)) {
+        flushLabel2();
+    }
+    reschedule();
+}
+
+void WindowLogic::runTimer(TimerId id)
+{
+    switch (id) {
+    case TimerId::Timer1:
+        countdownTick();
+        break;
+    case TimerId::Timer2:
+        showClock();
+        break;
+    case TimerId::Timer3:
+        rollTick();
+        break;
+    case TimerId::Timer4:
+        settleDraw();
+        break;
+    }
+}
+
+bool WindowLogic::isTimerEnabled(TimerId id) const
+{
+    return timer(id).isEnabled();
+}
+
+const std::string &WindowLogic::caption(Label label) const
+{
+    return m_captions[index(label)];
+}
+
+bool WindowLogic::isLocked(Field field) const
+{
+    return m_locked[index(field)];
+}
+
+std::optional<runtime::SteadyTime> WindowLogic::nextWake() const
+{
+    std::optional<runtime::SteadyTime> next;
+    const auto consider = [&next](std::optional<runtime::SteadyTime> when) {
+        if (when && (!next || *when < *next)) {
+            next = when;
+        }
+    };
+    for (const auto &schedule : m_timers) {
+        consider(schedule.deadline());
+    }
+    if (m_label2Stale) {
+        consider(m_label2Painted ? *m_label2Painted + kFramePeriod : m_clock.now());
+    }
+    return next;
+}
+
+void WindowLogic::reschedule()
+{
+    const auto next = nextWake();
+    if (!m_wakeScheduled || next != m_scheduledWake) {
+        m_wakeScheduled = true;
+        m_scheduledWake = next;
+        m_host.scheduleWake(next);
+    }
+}
+
+runtime::IntervalSchedule &WindowLogic::timer(TimerId id)
+{
+    return m_timers[index(id)];
+}
+
+const runtime::IntervalSchedule &WindowLogic::timer(TimerId id) const
+{
+    return m_timers[index(id)];
+}
+
+void WindowLogic::setFieldsLocked(bool locked)
+{
+    for (const Field field : kFields) {
+        m_locked[index(field)] = locked;
+        m_host.setFieldLocked(field, locked);
+    }
+}
+
+void WindowLogic::setCaption(Label label, std::string text)
+{
+    if (label == Label::Label2) {
+        m_label2Stale = false;
+        m_label2Painted = m_clock.now();
+    }
+    m_captions[index(label)] = std::move(text);
+    m_host.setCaption(label, m_captions[index(label)]);
+}
+
+void WindowLogic::setRollingCaption(const std::string &text)
+{
+    std::string &shown = m_captions[index(Label::Label2)];
+    if (shown == text) {
+        return;
+    }
+    shown = text;
+    const auto now = m_clock.now();
+    if (!m_label2Painted || now - *m_label2Painted >= kFramePeriod) {
+        flushLabel2();
+    } else {
+        m_label2Stale = true;
+    }
+}
+
+void WindowLogic::flushLabel2()
+{
+    m_label2Stale = false;
+    m_label2Painted = m_clock.now();
+    m_host.setCaption(Label::Label2, m_captions[index(Label::Label2)]);
+}
+
+void WindowLogic::normalizeTimeField(Field field)
+{
+    const std::string text = m_host.fieldText(field);
+    const std::string normal = countdown::NormalizeTimeField(text, topValue(field));
+    // An unchanged field keeps its cursor and selection.
+    if (normal != text) {
+        m_host.setFieldText(field, normal);
+    }
+}
+
+void WindowLogic::startStop()
+{
+    // Text can reach a field without the field ever having focus (dropped from another program), so the
+    // time is put in normal form before it is read.
+    for (const Field field : kFields) {
+        normalizeTimeField(field);
+    }
+    const countdown::Time time {
+        m_host.fieldText(Field::H), m_host.fieldText(Field::M), m_host.fieldText(Field::S)};
+    const bool on = countdown::StartStop(time, timer(TimerId::Timer1).isEnabled());
+    timer(TimerId::Timer1).setEnabled(on, m_clock.now());
+    if (on) {
+        setFieldsLocked(true);
+    }
+}
+
+void WindowLogic::countdownTick()
+{
+    countdown::Time time {m_host.fieldText(Field::H), m_host.fieldText(Field::M), m_host.fieldText(Field::S)};
+    const countdown::Time before = time;
+    if (countdown::CountdownTick(time) == countdown::TickOutcome::TimeUp) {
+        timer(TimerId::Timer1).setEnabled(false, m_clock.now());
+        m_host.beep();
+        m_host.showMessage(Message::TimeUp, "时间到！");
+        return;
+    }
+    if (time.h != before.h) {
+        m_host.setFieldText(Field::H, time.h);
+    }
+    if (time.m != before.m) {
+        m_host.setFieldText(Field::M, time.m);
+    }
+    if (time.s != before.s) {
+        m_host.setFieldText(Field::S, time.s);
+    }
+}
+
+void WindowLogic::resetCountdown()
+{
+    timer(TimerId::Timer1).setEnabled(false, m_clock.now());
+    const countdown::Time time = countdown::ResetCountdown();
+    const std::array<std::pair<Field, const std::string *>, 3> texts {
+        {{Field::H, &time.h}, {Field::M, &time.m}, {Field::S, &time.s}}};
+    for (const auto &[field, text] : texts) {
+        if (m_host.fieldText(field) != *text) {
+            m_host.setFieldText(field, *text);
+        }
+    }
+    setFieldsLocked(false);
+}
+
+void WindowLogic::startDraw()
+{
+    const auto now = m_clock.now();
+    timer(TimerId::Timer4).setEnabled(true, now);
+    timer(TimerId::Timer3).setEnabled(true, now);
+}
+
+void WindowLogic::rollTick()
+{
+    ++m_rollTicks;
+    if (const auto picked = lots::RollTick(m_roster, m_random.next())) {
+        setRollingCaption(m_roster.studentName.at(*picked));
+    }
+}
+
+void WindowLogic::settleDraw()
+{
+    const auto now = m_clock.now();
+    const bool rolling = timer(TimerId::Timer3).isEnabled();
+    timer(TimerId::Timer3).setEnabled(false, now);
+    if (!rolling) {
+        // The pass two seconds after start, with no draw begun: nobody is drawn.
+        lots::MarkDrawn(m_roster, m_captions[index(Label::Label2)]);
+    } else if (auto winner = lots::SettleDraw(m_roster, m_captions[index(Label::Label2)], m_random.next())) {
+        setCaption(Label::Label2, std::move(*winner));
+    } else {
+        // Nobody left to draw: say so rather than show an old winner as a new one.
+        setCaption(Label::Label2, {});
+        setCaption(Label::Label3, std::string(lots::HasNames(m_roster) ? kAllDrawn : kNoNames));
+    }
+    timer(TimerId::Timer4).setEnabled(false, now);
+}
+
+void WindowLogic::resetDraw()
+{
+    lots::ResetDraw(m_roster);
+    setCaption(Label::Label2, {});
+    setCaption(Label::Label3, std::string(kDrawPrompt));
+}
+
+void WindowLogic::showClock()
+{
+    ClockReading reading = m_host.readClock();
+    setCaption(Label::Label4, std::move(reading.text));
+    const auto toNextSecond = std::chrono::milliseconds(1000) - std::clamp(reading.intoSecond, 0ms, 999ms);
+    timer(TimerId::Timer2).setDeadline(m_clock.now() + toNextSecond + kClockMargin);
+}
+
+void WindowLogic::showCredits()
+{
+    m_host.showMessage(
+        Message::Credits, std::string("程序设计 ") + OSTREVANE_DESIGNER + " " + OSTREVANE_DESIGN_DATE);
+}
+
+} // namespace window

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "host.h"
+#include "lots/roster.h"
+#include "runtime/clock.h"
+#include "runtime/random.h"
+#include "runtime/schedule.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace window {
+
+// The repaint pace of the draw label: a screen shows about 60 frames a second, so more would be wasted.
+inline constexpr std::chrono::microseconds kFramePeriod {16'667};
+
+// What every click, field and timer of the window does. A front end forwards its events here and
+// implements the Host; the logic keeps the captions, the locks, the roster and the four timers.
+class WindowLogic
+{
+public:
+    WindowLogic(Host &host, runtime::Clock &clock);
+
+    // The window has been created: reseeds the random numbers and reads the class list. False when the
+    // list cannot be used: the error box is then open and the program ends once it is closed.
+    [[nodiscard]] bool load();
+
+    void fieldLeft(Field field);
+    void clicked(Button button);
+    void backgroundDoubleClicked();
+    void messageClosed(Message message);
+    // The time the host was asked to wake at has come: runs the timers that are due.
+    void wake();
+
+    [[nodiscard]] bool isTimerEnabled(TimerId timer) const;
+    [[nodiscard]] const std::string &caption(Label label) const;
+    [[nodiscard]] bool isLocked(Field field) const;
+    [[nodiscard]] const lots::Roster &roster() const { return m_roster; }
+    [[nodiscard]] std::optional<runtime::SteadyTime> nextWake() const;
+    // How many roll ticks have run, for the benchmarks.
+    [[nodiscard]] std::uint64_t rollTicks() const { return m_rollTicks; }
+    // The draw's random numbers, for tests that need a repeatable draw.
+    [[nodiscard]] runtime::Random &random() { return m_random; }
+
+private:
+    void normalizeTimeField(Field field);
+    void startStop();
+    void countdownTick();
+    void resetCountdown();
+    void startDraw();
+    void rollTick();
+    void settleDraw();
+    void resetDraw();
+    void showClock();
+    void showCredits();
+
+    [[nodiscard]] std::string loadError(const ClassListFile &file) const;
+    void setFieldsLocked(bool locked);
+    void setCaption(Label label, std::string text);
+    // The draw label during a roll: kept exact at every tick, painted at most once a frame.
+    void setRollingCaption(const std::string &text);
+    void flushLabel2();
+    void runTimer(TimerId timer);
+    void reschedule();
+
+    [[nodiscard]] runtime::IntervalSchedule &timer(TimerId timer);
+    [[nodiscard]] const runtime::IntervalSchedule &timer(TimerId timer) const;
+
+    Host &m_host;
+    runtime::Clock &m_clock;
+    runtime::Random m_random;
+    lots::Roster m_roster;
+    std::array<runtime::IntervalSchedule, 4> m_timers;
+    std::array<std::string, 4> m_captions;
+    std::array<bool, 3> m_locked {};
+    bool m_label2Stale = false;
+    std::optional<runtime::SteadyTime> m_label2Painted;
+    std::optional<runtime::SteadyTime> m_scheduledWake;
+    bool m_wakeScheduled = false;
+    std::uint64_t m_rollTicks = 0;
+};
+
+} // namespace window

@@ -1,0 +1,143 @@
+#include "controls.h"
+
+#include "text.h"
+#include "window/host.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace win32 {
+
+namespace {
+
+bool isDrawLabel(const window::ControlSpec &spec)
+{
+    return spec.name == window::controlName(window::Label::Label2);
+}
+
+DWORD kindStyle(const window::ControlSpec &spec)
+{
+    switch (spec.kind) {
+    case window::ControlKind::Label:
+        // A name may hold "&", which must show as itself. The drawn name stands framed in the middle.
+        return SS_NOPREFIX | (isDrawLabel(spec) ? SS_CENTER | SS_CENTERIMAGE | WS_BORDER : SS_LEFT);
+    case window::ControlKind::TextField:
+        return WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+    case window::ControlKind::Button:
+        return WS_TABSTOP | BS_PUSHBUTTON;
+    }
+    return 0;
+}
+
+const wchar_t *className(window::ControlKind kind)
+{
+    switch (kind) {
+    case window::ControlKind::Label:
+        return L"STATIC";
+    case window::ControlKind::TextField:
+        return L"EDIT";
+    case window::ControlKind::Button:
+        return L"BUTTON";
+    }
+    return L"STATIC";
+}
+
+// Present from Windows 10 1607 on; looked up so that the program still starts on Windows 7.
+template <typename Function>
+Function *user32Function(const char *name)
+{
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    if (user32 == nullptr) {
+        return nullptr;
+    }
+    // Through void (*)(), the one function type GCC lets any other be cast from without a warning.
+    return reinterpret_cast<Function *>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
+}
+
+} // namespace
+
+int pixels(int twips, UINT dpi)
+{
+    return MulDiv(twips, static_cast<int>(dpi), window::kTwipsPerInch);
+}
+
+RECT pixelRect(const window::TwipsRect &rect, UINT dpi)
+{
+    // Both edges from twips, so neighbours that touch in twips still touch in pixels.
+    return {pixels(rect.left, dpi), pixels(rect.top, dpi), pixels(rect.left + rect.width, dpi),
+        pixels(rect.top + rect.height, dpi)};
+}
+
+int fontHeight(double points, UINT dpi)
+{
+    return -static_cast<int>(std::lround(points * dpi / 72.0));
+}
+
+UniqueFont createFont(const window::FontSpec &font, UINT dpi)
+{
+    const std::wstring face = widen(font.face);
+    return UniqueFont(CreateFontW(fontHeight(font.points, dpi), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+        FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+        DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+}
+
+ControlArgs controlArgs(const window::ControlSpec &spec, UINT dpi)
+{
+    return {
+        .className = className(spec.kind),
+        .text = widen(spec.text),
+        .style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kindStyle(spec),
+        .exStyle = spec.kind == window::ControlKind::TextField ? DWORD {WS_EX_CLIENTEDGE} : DWORD {0},
+        .rect = pixelRect(spec.rect, dpi),
+        .id = spec.id,
+    };
+}
+
+HWND createControl(HWND parent, const ControlArgs &args)
+{
+    return CreateWindowExW(args.exStyle, args.className, args.text.c_str(), args.style, args.rect.left,
+        args.rect.top, args.rect.right - args.rect.left, args.rect.bottom - args.rect.top, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+}
+
+std::array<std::string_view, window::kControls.size()> stackingOrder()
+{
+    // The focus order on top; below it the rest, the table's later controls over its earlier ones.
+    std::array<std::string_view, window::kControls.size()> order {};
+    auto next = std::copy(window::kFocusOrder.begin(), window::kFocusOrder.end(), order.begin());
+    for (auto spec = window::kControls.rbegin(); spec != window::kControls.rend(); ++spec) {
+        if (std::find(window::kFocusOrder.begin(), window::kFocusOrder.end(), spec->name)
+            == window::kFocusOrder.end()) {
+            *next++ = spec->name;
+        }
+    }
+    return order;
+}
+
+UINT windowDpi(HWND window)
+{
+    if (const auto getDpiForWindow = user32Function<UINT WINAPI(HWND)>("GetDpiForWindow")) {
+        if (const UINT dpi = getDpiForWindow(window); dpi != 0) {
+            return dpi;
+        }
+    }
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : kBaseDpi;
+}
+
+SIZE outerSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi)
+{
+    RECT rect {0, 0, clientWidth, clientHeight};
+    using AdjustForDpi = BOOL WINAPI(RECT *, DWORD, BOOL, DWORD, UINT);
+    if (const auto adjust = user32Function<AdjustForDpi>("AdjustWindowRectExForDpi")) {
+        adjust(&rect, style, FALSE, exStyle, dpi);
+    } else {
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    }
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+} // namespace win32

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+// Owners for the system's handles: each is released exactly once, by the call that matches its kind.
+namespace win32 {
+
+struct KernelHandleCloser
+{
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+
+// A kernel object: a file, a timer. CreateFileW reports failure as INVALID_HANDLE_VALUE, the others as
+// null; adopt() turns both into an empty owner.
+class UniqueHandle
+{
+public:
+    UniqueHandle() = default;
+    explicit UniqueHandle(HANDLE handle) { adopt(handle); }
+
+    void adopt(HANDLE handle) { m_handle.reset(handle == INVALID_HANDLE_VALUE ? nullptr : handle); }
+    [[nodiscard]] HANDLE get() const { return m_handle.get(); }
+    explicit operator bool() const { return m_handle != nullptr; }
+
+private:
+    std::unique_ptr<void, KernelHandleCloser> m_handle;
+};
+
+struct GdiObjectDeleter
+{
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+
+using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
+using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
+
+struct WindowDestroyer
+{
+    void operator()(HWND window) const { DestroyWindow(window); }
+};
+
+using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
+
+} // namespace win32

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace win32 {
+
+// Dispatches the thread's messages, with the dialog manager's keys (Tab, Shift+Tab) for dialogWindow,
+// and calls timerFired whenever the waitable timer is signalled, between two messages at the latest.
+// Returns the status WM_QUIT carries.
+int runMessageLoop(HWND dialogWindow, HANDLE timer, const std::function<void()> &timerFired);
+
+} // namespace win32

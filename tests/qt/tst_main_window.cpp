@@ -1,0 +1,543 @@
+#include "fonts.h"
+#include "main_window.h"
+#include "runtime/clock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyleOptionFrame>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using window::TimerId;
+
+namespace {
+
+constexpr QRect twipsRect(int left, int top, int width, int height)
+{
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+} // namespace
+
+namespace {
+
+// Answers the next modal box from the event loop it runs in: looks at it, then presses its button.
+QPointer<QTimer> answerNextModal(std::function<void(QMessageBox *)> look)
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, look] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            look(box);
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll->start(20);
+    return poll;
+}
+
+// A window started in a folder of its own, with the class list given.
+struct Fixture
+{
+    explicit Fixture(const QByteArray &classList = "Ann\r\nBob\r\nCy\r\n")
+    {
+        QFile file(dir.filePath(QStringLiteral("student.txt")));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(classList);
+        }
+        file.close();
+        window = std::make_unique<MainWindow>(clock, dir.filePath(QStringLiteral("student.txt")));
+        loaded = window->load();
+    }
+
+    template<typename T>
+    T *find(const char *name) const
+    {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+    QLineEdit *field(const char *name) const { return find<QLineEdit>(name); }
+    QString time() const
+    {
+        return field("h")->text() + QLatin1Char(' ') + field("m")->text() + QLatin1Char(' ')
+            + field("s")->text();
+    }
+    bool show()
+    {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+    void type(const char *name, const QString &text) const
+    {
+        QLineEdit *edit = field(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    bool running(TimerId timer) const { return window->logic().isTimerEnabled(timer); }
+
+    QTemporaryDir dir;
+    runtime::SteadyClock clock;
+    std::unique_ptr<MainWindow> window;
+    bool loaded = false;
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qtfront::installFontSubstitutions(); }
+
+    void controlsAreLaidOut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("bold");
+        const QString song = QStringLiteral("宋体");
+        const QString hei = QStringLiteral("黑体");
+        const QString li = QStringLiteral("隶书");
+        QTest::newRow("Label4") << "Label4" << twipsRect(120, 120, 3855, 375) << "clock" << song << 21
+                                << true;
+        QTest::newRow("Label1") << "Label1" << twipsRect(840, 600, 4575, 615) << "时      分      秒" << song
+                                << 29 << false;
+        QTest::newRow("Label3") << "Label3" << twipsRect(8400, 600, 3015, 495) << "看谁最幸运？" << song << 29
+                                << false;
+        QTest::newRow("h") << "h" << twipsRect(720, 1140, 1695, 1575) << "0" << hei << 96 << true;
+        QTest::newRow("m") << "m" << twipsRect(2520, 1140, 1695, 1575) << "5" << hei << 96 << true;
+        QTest::newRow("s") << "s" << twipsRect(4320, 1140, 1695, 1575) << "0" << hei << 96 << true;
+        QTest::newRow("Label2") << "Label2" << twipsRect(7080, 1200, 5175, 1455) << "" << song << 80 << false;
+        QTest::newRow("Command1") << "Command1" << twipsRect(2280, 3120, 1935, 735) << "开始/停止" << li << 19
+                                  << true;
+        QTest::newRow("Command2") << "Command2" << twipsRect(5640, 3120, 1935, 735) << "复位" << li << 19
+                                  << true;
+        QTest::newRow("Command4") << "Command4" << twipsRect(8880, 3120, 1935, 735) << "抽签" << li << 19
+                                  << true;
+    }
+    void controlsAreLaidOut()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, bold);
+        Fixture fixture;
+        auto *widget = fixture.window->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(widget->font().family(), family);
+        QCOMPARE(widget->font().pixelSize(), pixelSize);
+        QCOMPARE(widget->font().bold(), bold);
+        QVERIFY(widget->isEnabled());
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            // The clock line is filled from the start.
+            QCOMPARE(label->text().isEmpty(), text.isEmpty());
+            if (text != QLatin1String("clock")) {
+                QCOMPARE(label->text(), text);
+            }
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        } else if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+            QCOMPARE(field->text(), text);
+            QVERIFY(!field->isReadOnly());
+            QCOMPARE(field->palette().color(QPalette::Text), QColor(0, 255, 0));
+            QCOMPARE(field->palette().color(QPalette::Base), QColor(0, 0, 0));
+        } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+            QCOMPARE(button->text(), text);
+            QVERIFY(!button->isDefault() && !button->autoDefault());
+        }
+    }
+
+    void windowHasItsCaptionSizeAndTimers()
+    {
+        Fixture fixture;
+        QCOMPARE(fixture.window->windowTitle(), QStringLiteral("Ostrevane课堂教学工具——抽签&倒计时程序"));
+        QCOMPARE(fixture.window->size(), QSize(857, 284));
+        QVERIFY(!(fixture.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(fixture.window->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!fixture.window->windowIcon().isNull());
+        QVERIFY(!fixture.running(TimerId::Timer1));
+        QVERIFY(fixture.running(TimerId::Timer2));
+        QVERIFY(!fixture.running(TimerId::Timer3));
+        QVERIFY(fixture.running(TimerId::Timer4));
+        // Label2: red on the menu text colour, centred, with a border.
+        auto *label2 = fixture.find<QLabel>("Label2");
+        QCOMPARE(label2->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(label2->frameShape() != QFrame::NoFrame);
+        QVERIFY(label2->alignment() & Qt::AlignHCenter);
+    }
+
+    void fieldsLieOverLabel1()
+    {
+        Fixture fixture;
+        for (const char *name : {"h", "m", "s"}) {
+            QLineEdit *field = fixture.field(name);
+            QCOMPARE(fixture.window->childAt(field->geometry().topLeft() + QPoint(20, 2)), field);
+        }
+    }
+
+    void twoDigitsFitWholeInAField_data()
+    {
+        QTest::addColumn<QString>("digits");
+        for (const char *digits : {"23", "59", "00", "88"}) {
+            QTest::newRow(digits) << QString::fromLatin1(digits);
+        }
+    }
+    void twoDigitsFitWholeInAField()
+    {
+        QFETCH(QString, digits);
+        Fixture fixture;
+        QLineEdit *field = fixture.field("m");
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.rect = field->rect();
+        option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+        // Less the line edit's own two-pixel margin on each side.
+        const QRect contents = field->style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                                   .adjusted(2, 0, -2, 0);
+        const QFontMetrics metrics(field->font());
+        QVERIFY2(metrics.horizontalAdvance(digits) <= contents.width(),
+            qPrintable(QStringLiteral("%1 px wide in %2 px")
+                           .arg(metrics.horizontalAdvance(digits))
+                           .arg(contents.width())));
+        const QRect ink = metrics.tightBoundingRect(digits);
+        QVERIFY2(ink.height() <= contents.height(),
+            qPrintable(QStringLiteral("%1 px high in %2 px").arg(ink.height()).arg(contents.height())));
+    }
+
+    void focusStartsInMinutesAndFollowsTheOrder()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        QCOMPARE(QApplication::focusWidget(), fixture.field("m"));
+        QStringList order;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, QStringList({"h", "s", "Command1", "Command2", "Command4", "m"}));
+    }
+
+    void leavingAFieldNormalizesIt_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letters in minutes") << "m"
+                                            << "abc"
+                                            << "0";
+        QTest::newRow("too many hours") << "h"
+                                        << "100"
+                                        << "23";
+        QTest::newRow("negative seconds") << "s"
+                                          << "-3"
+                                          << "0";
+        QTest::newRow("fraction in minutes") << "m"
+                                             << "7.9"
+                                             << "7";
+    }
+    void leavingAFieldNormalizesIt()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        fixture.type(qPrintable(field), typed);
+        QCOMPARE(fixture.field(qPrintable(field))->text(), typed);
+        QTest::mouseClick(fixture.find<QPushButton>("Command2"), Qt::LeftButton);
+        // The reset button took the focus, so the field was normalized, then reset rewrote the time.
+        QCOMPARE(fixture.time(), QStringLiteral("0 5 0"));
+        fixture.type(qPrintable(field), typed);
+        QTest::keyClick(fixture.field(qPrintable(field)), Qt::Key_Tab);
+        QCOMPARE(fixture.field(qPrintable(field))->text(), shown);
+    }
+
+    void typedTextIsNormalizedBeforeTheStartClick()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        fixture.type("m", QStringLiteral("-5"));
+        // Read raw, -5 is not zero and would start; normalized first it is 0 0 0, which does not.
+        QTest::mouseClick(fixture.find<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(fixture.time(), QStringLiteral("0 0 0"));
+        QVERIFY(!fixture.running(TimerId::Timer1));
+        QVERIFY(!fixture.field("m")->isReadOnly());
+    }
+
+    void fieldsAreLockedWhileRunningAndPaused()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        auto *start = fixture.find<QPushButton>("Command1");
+        QTest::mouseClick(start, Qt::LeftButton);
+        QVERIFY(fixture.running(TimerId::Timer1));
+        for (const char *name : {"h", "m", "s"}) {
+            QVERIFY(fixture.field(name)->isReadOnly());
+        }
+        fixture.type("s", QStringLiteral("9"));
+        QCOMPARE(fixture.field("s")->text(), QStringLiteral("0"));
+        QTest::mouseClick(start, Qt::LeftButton); // pause
+        QVERIFY(!fixture.running(TimerId::Timer1));
+        QVERIFY(fixture.field("m")->isReadOnly());
+        QTest::mouseClick(fixture.find<QPushButton>("Command2"), Qt::LeftButton);
+        QVERIFY(!fixture.running(TimerId::Timer1));
+        QVERIFY(!fixture.field("m")->isReadOnly());
+        QCOMPARE(fixture.time(), QStringLiteral("0 5 0"));
+    }
+
+    // Start/stop and reset from each state of the countdown, the time set by the program itself.
+    void stateTable_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("runningAfter");
+        QTest::addColumn<bool>("lockedAfter");
+        QTest::addColumn<QString>("timeAfter");
+        QTest::newRow("idle, start") << "idle"
+                                     << "0 5 0"
+                                     << "Command1" << true << true << "0 5 0";
+        QTest::newRow("idle at zero, start does nothing") << "idle"
+                                                          << "0 0 0"
+                                                          << "Command1" << false << false << "0 0 0";
+        QTest::newRow("running, pause") << "running"
+                                        << "0 5 0"
+                                        << "Command1" << false << true << "0 5 0";
+        QTest::newRow("running at zero, stops without alarm") << "running"
+                                                              << "0 0 0"
+                                                              << "Command1" << false << true << "0 0 0";
+        QTest::newRow("paused, restart") << "paused"
+                                         << "0 3 7"
+                                         << "Command1" << true << true << "0 3 7";
+        QTest::newRow("paused at zero stays paused") << "paused"
+                                                     << "0 0 0"
+                                                     << "Command1" << false << true << "0 0 0";
+        QTest::newRow("idle, reset") << "idle"
+                                     << "1 2 3"
+                                     << "Command2" << false << false << "0 5 0";
+        QTest::newRow("running, reset") << "running"
+                                        << "1 2 3"
+                                        << "Command2" << false << false << "0 5 0";
+        QTest::newRow("paused, reset") << "paused"
+                                       << "1 2 3"
+                                       << "Command2" << false << false << "0 5 0";
+    }
+    void stateTable()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, time);
+        QFETCH(QString, press);
+        QFETCH(bool, runningAfter);
+        QFETCH(bool, lockedAfter);
+        QFETCH(QString, timeAfter);
+        Fixture fixture;
+        auto *start = fixture.find<QPushButton>("Command1");
+        if (state != QLatin1String("idle")) {
+            start->click();
+            if (state == QLatin1String("paused")) {
+                start->click();
+            }
+        }
+        const QStringList parts = time.split(QLatin1Char(' '));
+        fixture.field("h")->setText(parts[0]);
+        fixture.field("m")->setText(parts[1]);
+        fixture.field("s")->setText(parts[2]);
+        QCOMPARE(fixture.running(TimerId::Timer1), state == QLatin1String("running"));
+
+        fixture.find<QPushButton>(qPrintable(press))->click();
+        QCOMPARE(fixture.running(TimerId::Timer1), runningAfter);
+        for (const char *name : {"h", "m", "s"}) {
+            QCOMPARE(fixture.field(name)->isReadOnly(), lockedAfter);
+        }
+        QCOMPARE(fixture.time(), timeAfter);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    void countsDownThenAlarmsAndUnlocksAfterTheBox()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        fixture.type("m", QStringLiteral("0"));
+        fixture.type("s", QStringLiteral("2"));
+        QStringList seen;
+        connect(
+            fixture.field("s"), &QLineEdit::textChanged, this, [&](const QString &text) { seen << text; });
+        QString boxText;
+        QString boxTitle;
+        bool lockedWhileOpen = false;
+        bool timerOffWhileOpen = false;
+        answerNextModal([&](QMessageBox *box) {
+            boxText = box->text();
+            boxTitle = box->windowTitle();
+            lockedWhileOpen = fixture.field("s")->isReadOnly();
+            timerOffWhileOpen = !fixture.running(TimerId::Timer1);
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QCOMPARE(box->buttons().size(), 1);
+            QCOMPARE(box->buttons().first()->text(), QStringLiteral("确定"));
+        });
+        QTest::mouseClick(fixture.find<QPushButton>("Command1"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(boxText, QStringLiteral("时间到！"), 6000);
+        QCOMPARE(seen, QStringList({"1", "0"}));
+        QCOMPARE(boxTitle, QStringLiteral("Ostrevane"));
+        QVERIFY(lockedWhileOpen);
+        QVERIFY(timerOffWhileOpen);
+        QTRY_VERIFY(!fixture.field("s")->isReadOnly());
+        QCOMPARE(fixture.time(), QStringLiteral("0 0 0"));
+    }
+
+    void doubleClickOpensCreditsOnlyOnTheBackground_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("background") << "" << true;
+        QTest::newRow("Label1") << "Label1" << false;
+        QTest::newRow("Label2") << "Label2" << false;
+        QTest::newRow("Label3") << "Label3" << false;
+        QTest::newRow("Label4") << "Label4" << false;
+        QTest::newRow("a time field") << "h" << false;
+        QTest::newRow("a button") << "Command2" << false;
+    }
+    void doubleClickOpensCreditsOnlyOnTheBackground()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, opens);
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        const QString before = fixture.time();
+        QString credits;
+        const QPointer<QTimer> poll = answerNextModal([&](QMessageBox *box) { credits = box->text(); });
+        if (target.isEmpty()) {
+            QTest::mouseDClick(fixture.window.get(), Qt::LeftButton, {}, QPoint(420, 260));
+        } else {
+            QTest::mouseDClick(fixture.window->findChild<QWidget *>(target), Qt::LeftButton);
+        }
+        QTest::qWait(200);
+        if (opens) {
+            QVERIFY2(credits.startsWith(QStringLiteral("程序设计 ")), qPrintable(credits));
+            QVERIFY(
+                QRegularExpression(QStringLiteral(" \\d{4}\\.\\d{2}\\.\\d{2}$")).match(credits).hasMatch());
+        } else {
+            QCOMPARE(credits, QString());
+        }
+        QCOMPARE(fixture.time(), before);
+        delete poll.data(); // still waiting for a box that never came
+    }
+
+    void clockLineShowsFromTheStartAndFollowsTheSeconds()
+    {
+        Fixture fixture;
+        auto *label4 = fixture.find<QLabel>("Label4");
+        const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        QVERIFY2(label4->text().startsWith(today + QLatin1Char(' ')), qPrintable(label4->text()));
+        const QString first = label4->text();
+        QTRY_VERIFY_WITH_TIMEOUT(label4->text() != first, 1500);
+    }
+
+    void loadErrorsNameTheFileAndFolder_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("classList");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("missing") << false << QByteArray() << "找不到";
+        QTest::newRow("1002 lines") << true << QByteArray(1002, '\n') << "1001";
+    }
+    void loadErrorsNameTheFileAndFolder()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, classList);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("student.txt"));
+        if (present) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(classList);
+        }
+        runtime::SteadyClock clock;
+        MainWindow window(clock, path);
+        QVERIFY(!window.load());
+        // The box is open, without the window, and the program ends with status 1 once it is closed.
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QVERIFY(!window.isVisible());
+        QVERIFY2(box->text().contains(says), qPrintable(box->text()));
+        QVERIFY2(box->text().contains(QDir::toNativeSeparators(path)), qPrintable(box->text()));
+        int status = -1;
+        QTimer::singleShot(0, box->button(QMessageBox::Ok), &QAbstractButton::click);
+        status = QApplication::exec();
+        QCOMPARE(status, 1);
+    }
+
+    void drawsLeaveEachNameOnceUntilReset()
+    {
+        Fixture fixture("Ann\r\n\r\n<b>Bob</b>\r\nCy");
+        QVERIFY(fixture.loaded);
+        fixture.window->logic().random().seed(5);
+        auto *label2 = fixture.find<QLabel>("Label2");
+        auto *draw = fixture.find<QPushButton>("Command4");
+        // The pass two seconds after start sets the blank entry aside.
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.running(TimerId::Timer4), 3000);
+        QVERIFY(!fixture.window->logic().roster().notDrawn.at(1));
+        QStringList winners;
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(draw, Qt::LeftButton);
+            QVERIFY(fixture.running(TimerId::Timer3));
+            QTRY_VERIFY_WITH_TIMEOUT(!fixture.running(TimerId::Timer4), 3000);
+            winners << label2->text();
+        }
+        winners.sort();
+        QCOMPARE(winners, QStringList({"<b>Bob</b>", "Ann", "Cy"}));
+        // All drawn: the next draw says so instead of showing an old winner.
+        QTest::mouseClick(draw, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.running(TimerId::Timer4), 3000);
+        QCOMPARE(label2->text(), QString());
+        QCOMPARE(fixture.find<QLabel>("Label3")->text(), QStringLiteral("都抽过了，按复位"));
+
+        fixture.find<QLabel>("Label3")->setText(QStringLiteral("?"));
+        QTest::mouseClick(fixture.find<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(label2->text(), QString());
+        QCOMPARE(fixture.find<QLabel>("Label3")->text(), QStringLiteral("看谁最幸运？"));
+        for (int i = 0; i < 4; ++i) {
+            // Every name is back; the blank line stays out.
+            QCOMPARE(static_cast<bool>(fixture.window->logic().roster().notDrawn.at(i)), i != 1);
+        }
+    }
+
+    void resetWhileRollingDoesNotStopTheDraw()
+    {
+        Fixture fixture;
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.running(TimerId::Timer4), 3000);
+        QTest::mouseClick(fixture.find<QPushButton>("Command4"), Qt::LeftButton);
+        QTest::qWait(300);
+        QTest::mouseClick(fixture.find<QPushButton>("Command2"), Qt::LeftButton);
+        QVERIFY(fixture.running(TimerId::Timer3));
+        QVERIFY(fixture.running(TimerId::Timer4));
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.running(TimerId::Timer4), 3000);
+        QVERIFY(!fixture.running(TimerId::Timer3));
+        QVERIFY(!fixture.find<QLabel>("Label2")->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
