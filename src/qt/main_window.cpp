@@ -7,6 +7,7 @@
 #include "system_colors.h"
 #include "text_decoding.h"
 #include "window/layout.h"
+#include "window/text_fit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -120,7 +121,9 @@ void MainWindow::createControls()
     }
     for (const window::Label id :
         {window::Label::Label1, window::Label::Label2, window::Label::Label3, window::Label::Label4}) {
-        m_labels.at(static_cast<std::size_t>(id)) = findChild<QLabel *>(fromUtf8(window::controlName(id)));
+        QLabel *label = findChild<QLabel *>(fromUtf8(window::controlName(id)));
+        m_labels.at(static_cast<std::size_t>(id)) = label;
+        m_fullPixelSizes.at(static_cast<std::size_t>(id)) = label->font().pixelSize();
     }
     for (const window::Button id :
         {window::Button::Command1, window::Button::Command2, window::Button::Command4}) {
@@ -161,6 +164,15 @@ QLabel *MainWindow::label(window::Label id) const
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Text dropped from another program lands without the field ever having focus: put it in normal form
+    // once the drop has been inserted.
+    if (event->type() == QEvent::Drop) {
+        for (const window::Field id : {window::Field::H, window::Field::M, window::Field::S}) {
+            if (watched == field(id)) {
+                QTimer::singleShot(0, this, [this, id] { m_logic.fieldLeft(id); });
+            }
+        }
+    }
     // A context menu takes focus for a moment without the user leaving the field.
     if (event->type() == QEvent::FocusOut
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
@@ -198,7 +210,27 @@ void MainWindow::setFieldLocked(window::Field id, bool locked)
 
 void MainWindow::setCaption(window::Label id, std::string_view text)
 {
-    label(id)->setText(fromUtf8(text));
+    QLabel *target = label(id);
+    if (id != window::Label::Label2 && id != window::Label::Label3) {
+        target->setText(fromUtf8(text));
+        return;
+    }
+    // A long name shrinks to fit the label, then loses its middle, so it is never shown cut.
+    QFont font = target->font();
+    const auto measure = [&font](std::string_view candidate, int pixelSize) {
+        font.setPixelSize(pixelSize);
+        return QFontMetrics(font).horizontalAdvance(fromUtf8(candidate));
+    };
+    const double floorPoints
+        = id == window::Label::Label2 ? window::kNameFloorPoints : window::kPromptFloorPoints;
+    const window::FittedText fitted = window::FitText(text, target->contentsRect().width(),
+        m_fullPixelSizes.at(static_cast<std::size_t>(id)),
+        qtfront::classicFont({}, floorPoints, false).pixelSize(), measure);
+    font.setPixelSize(fitted.pixelSize);
+    if (target->font() != font) {
+        target->setFont(font);
+    }
+    target->setText(fromUtf8(fitted.text));
 }
 
 void MainWindow::beep()

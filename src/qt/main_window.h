@@ -58,6 +58,8 @@ private:
     qtfront::ClassListFile m_classList;
     std::array<QLineEdit *, 3> m_fields {};
     std::array<QLabel *, 4> m_labels {};
+    // The draw label's and the prompt's full font sizes, which a long caption shrinks from.
+    std::array<int, 4> m_fullPixelSizes {};
     QTimer m_wake;
     window::WindowLogic m_logic;
 };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -522,6 +523,57 @@ private Q_SLOTS:
             // Every name is back; the blank line stays out.
             QCOMPARE(static_cast<bool>(fixture.window->logic().roster().notDrawn.at(i)), i != 1);
         }
+    }
+
+    void longNamesShowWholeInTheDrawLabel_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("fullSize");
+        QTest::newRow("a two-character name at full size") << QStringLiteral("李四") << true << true;
+        QTest::newRow("a twelve-character name whole")
+            << QStringLiteral("阿卜杜热合曼买买提江古丽") << true << false;
+        QTest::newRow("a forty-letter name elided in the middle")
+            << QStringLiteral("Bartholomew Featherstonehaugh-Wolfeschlege") << false << false;
+    }
+    void longNamesShowWholeInTheDrawLabel()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
+        QFETCH(bool, fullSize);
+        Fixture fixture(name.toUtf8());
+        auto *label2 = fixture.find<QLabel>("Label2");
+        QTest::mouseClick(fixture.find<QPushButton>("Command4"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.running(TimerId::Timer4), 3000);
+        QCOMPARE(QString::fromStdString(fixture.window->logic().caption(window::Label::Label2)), name);
+        const QFontMetrics metrics(label2->font());
+        QVERIFY2(metrics.horizontalAdvance(label2->text()) <= label2->contentsRect().width(),
+            qPrintable(label2->text()));
+        QCOMPARE(label2->text() == name, whole);
+        if (!whole) {
+            QVERIFY2(label2->text().startsWith(name.left(4)) && label2->text().endsWith(name.right(4))
+                    && label2->text().contains(QStringLiteral("…")),
+                qPrintable(label2->text()));
+        }
+        QCOMPARE(label2->font().pixelSize() == 80, fullSize);
+        QVERIFY(label2->font().pixelSize() >= 28);
+    }
+
+    void textDroppedIntoAFieldIsNormalized()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        // Into the seconds, while the focus stays in the minutes.
+        QLineEdit *seconds = fixture.field("s");
+        QMimeData data;
+        data.setText(QStringLiteral("75"));
+        const QPointF end(seconds->width() - 4, seconds->height() / 2);
+        QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(seconds, &enter);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(seconds, &drop);
+        QTRY_COMPARE(seconds->text(), QStringLiteral("59"));
+        QCOMPARE(QApplication::focusWidget(), fixture.field("m"));
     }
 
     void resetWhileRollingDoesNotStopTheDraw()

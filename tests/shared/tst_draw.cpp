@@ -110,6 +110,7 @@ private Q_SLOTS:
         QTest::newRow("a name padded with spaces") << " Ann "s << false;
         QTest::newRow("a Chinese name after an ideographic space") << "\u3000李四"s << false;
         QTest::newRow("a dot") << "."s << false;
+        QTest::newRow("NUL padding") << std::string("\0\0", 2) << true;
         QTest::newRow("a lone line-end byte is no blank") << "\r"s << false;
     }
     void blankNames()

@@ -35,7 +35,7 @@ bool IsBlankName(std::string_view name)
 {
     while (!name.empty()) {
         const char c = name.front();
-        if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
+        if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\0') {
             name.remove_prefix(1);
             continue;
         }

@@ -71,6 +71,10 @@ inline constexpr std::array<ControlSpec, 10> kControls {{
     {"Command4", ControlKind::Button, "抽签", {8880, 3120, 1935, 735}, kButtonFont, 1104},
 }};
 
+// The smallest sizes a caption shrinks to before it is elided: still legible from the back of a class.
+inline constexpr double kNameFloorPoints = 21;
+inline constexpr double kPromptFloorPoints = 15;
+
 // Tab order; the window opens with focus on the first.
 inline constexpr std::array<std::string_view, 6> kFocusOrder {
     "m", "h", "s", "Command1", "Command2", "Command4"};
