@@ -12,6 +12,12 @@ ClassListFile::ClassListFile(QString path)
 {
 }
 
+void ClassListFile::setPath(QString path)
+{
+    m_file.close();
+    m_path = std::move(path);
+}
+
 window::ClassListFile ClassListFile::read()
 {
     window::ClassListFile result;

@@ -16,6 +16,8 @@ public:
     explicit ClassListFile(QString path);
 
     [[nodiscard]] const QString &path() const { return m_path; }
+    // Another list, chosen after this one could not be used.
+    void setPath(QString path);
     [[nodiscard]] window::ClassListFile read();
 
 private:

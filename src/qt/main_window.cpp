@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QIcon>
 #include <QLabel>
@@ -241,12 +243,39 @@ void MainWindow::beep()
 void MainWindow::showMessage(window::Message message, std::string_view text)
 {
     const QString shown = fromUtf8(text);
-    const bool fatal = message == window::Message::LoadError;
-    if (fatal) {
+    if (message == window::Message::LoadError) {
         QTextStream(stderr) << qtfront::applicationTitle() << ": " << shown << Qt::endl;
+        qtfront::openClassListError(shown, [this](bool choose) {
+            if (choose) {
+                chooseClassList();
+            } else {
+                m_logic.messageClosed(window::Message::LoadError);
+            }
+        });
+        return;
     }
-    qtfront::openMessage(fatal ? nullptr : this, shown, fatal ? QMessageBox::Critical : QMessageBox::NoIcon,
-        [this, message] { m_logic.messageClosed(message); });
+    qtfront::openMessage(
+        this, shown, QMessageBox::NoIcon, [this, message] { m_logic.messageClosed(message); });
+}
+
+void MainWindow::chooseClassList()
+{
+    auto *dialog = new QFileDialog(nullptr, QStringLiteral("选择班级名单"),
+        QFileInfo(m_classList.path()).absolutePath(), QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    dialog->setObjectName(QStringLiteral("chooseClassListDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
+        // The chosen list goes through every check of a list given at start; a bad one opens the box again.
+        m_classList.setPath(path);
+        if (m_logic.load()) {
+            show();
+        }
+    });
+    connect(
+        dialog, &QFileDialog::rejected, this, [this] { m_logic.messageClosed(window::Message::LoadError); });
+    dialog->open();
 }
 
 void MainWindow::quit(int status)

@@ -37,6 +37,7 @@ protected:
 
 private:
     void createControls();
+    void chooseClassList();
 
     [[nodiscard]] QLineEdit *field(window::Field field) const;
     [[nodiscard]] QLabel *label(window::Label label) const;

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QGridLayout>
+#include <QPushButton>
 #include <QSpacerItem>
 
 namespace qtfront {
@@ -41,6 +42,25 @@ QMessageBox *openMessage(
     box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     fitTitle(*box);
     QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)] { closed(); });
+    box->open();
+    return box;
+}
+
+QMessageBox *openClassListError(const QString &text, std::function<void(bool choose)> closed)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, applicationTitle(), text, QMessageBox::NoButton);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    QPushButton *choose = box->addButton(QStringLiteral("选择名单…"), QMessageBox::AcceptRole);
+    QPushButton *quit = box->addButton(QStringLiteral("退出"), QMessageBox::RejectRole);
+    choose->setObjectName(QStringLiteral("chooseClassList"));
+    quit->setObjectName(QStringLiteral("quit"));
+    box->setDefaultButton(choose);
+    box->setEscapeButton(quit);
+    box->setWindowModality(Qt::ApplicationModal);
+    fitTitle(*box);
+    QObject::connect(box, &QMessageBox::finished, box,
+        [box, choose, closed = std::move(closed)] { closed(box->clickedButton() == choose); });
     box->open();
     return box;
 }

@@ -17,4 +17,8 @@ namespace qtfront {
 QMessageBox *openMessage(
     QWidget *parent, const QString &text, QMessageBox::Icon icon, std::function<void()> closed);
 
+// The box for a class list that cannot be read: it offers to choose another list or to quit, and
+// returns at once; closed(true) when the teacher chose to pick a list.
+QMessageBox *openClassListError(const QString &text, std::function<void(bool choose)> closed);
+
 } // namespace qtfront

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -484,10 +485,47 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
         QVERIFY2(box->text().contains(says), qPrintable(box->text()));
         QVERIFY2(box->text().contains(QDir::toNativeSeparators(path)), qPrintable(box->text()));
-        int status = -1;
-        QTimer::singleShot(0, box->button(QMessageBox::Ok), &QAbstractButton::click);
-        status = QApplication::exec();
-        QCOMPARE(status, 1);
+        QTimer::singleShot(0, box->findChild<QPushButton *>(QStringLiteral("quit")), &QAbstractButton::click);
+        QCOMPARE(QApplication::exec(), 1);
+    }
+
+    void aMissingListCanBeChosenInstead_data()
+    {
+        QTest::addColumn<bool>("pick");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a list picked opens the window on it") << true << 0;
+        QTest::newRow("cancelling the choice ends the program") << false << 1;
+    }
+    void aMissingListCanBeChosenInstead()
+    {
+        QFETCH(bool, pick);
+        QFETCH(int, status);
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("三年二班.txt"));
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("王小明\r\n");
+        file.close();
+        runtime::SteadyClock clock;
+        MainWindow window(clock, dir.filePath(QStringLiteral("student.txt")));
+        QVERIFY(!window.load());
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        box->findChild<QPushButton *>(QStringLiteral("chooseClassList"))->click();
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (pick) {
+            dialog->selectFile(chosen);
+            static_cast<QDialog *>(dialog)->accept();
+            QVERIFY(window.isVisible());
+            QCOMPARE(window.logic().roster().studentCount, 1);
+            QCOMPARE(window.logic().roster().studentName.at(0), std::string("王小明"));
+            window.close();
+            QCOMPARE(status, 0);
+        } else {
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+            QCOMPARE(QApplication::exec(), status);
+        }
     }
 
     void drawsLeaveEachNameOnceUntilReset()
