@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -32,14 +31,13 @@ struct Token
 
 using Tokens = std::vector<Token>;
 
+// Stands where a letter was left out until tidy() has seen what it leaves empty.
+constexpr QChar kLeftOut(0xFFFF);
+
 bool isAsciiLetter(QChar c)
 {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-}
-
-bool isField(const Token &token)
-{
-    return token.part != Part::Text;
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
 // With `written`, only fields the format spells out count, not a day period still to be decided.
@@ -109,14 +107,19 @@ Tokens tokenize(const QString &format)
             if (letter == 'B' || letter == 'b') {
                 dayPeriods.push_back(tokens.size());
                 tokens.push_back({Part::DayPeriod, QString()});
+            } else {
+                tokens.push_back({Part::Text, QString(kLeftOut)});
             }
             i += run;
         }
     }
-    if (!dayPeriods.empty() && !hasPart(tokens, Part::DayPeriod, true)) {
-        tokens[dayPeriods.front()].format = QStringLiteral("AP");
+    for (const std::size_t at : dayPeriods) {
+        if (at == dayPeriods.front() && !hasPart(tokens, Part::DayPeriod, true)) {
+            tokens[at].format = QStringLiteral("AP");
+        } else {
+            tokens[at] = {Part::Text, QString(kLeftOut)};
+        }
     }
-    std::erase_if(tokens, [](const Token &t) { return t.format.isEmpty(); });
     return tokens;
 }
 
@@ -125,11 +128,17 @@ bool lettersFree(const QString &text)
     return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
-// Joins neighbouring unquoted text, takes out brackets and separators that a dropped field left empty.
+// Joins neighbouring unquoted text and takes out what the left-out letters leave empty: brackets
+// ("HH:mm:ss (t)"), and blanks and separators between them and either end ("t HH:mm:ss", "HH:mm:ss, t"),
+// but not a full stop, which ends a word ("H:mm:ss 'ч'. t").
 void tidy(Tokens &tokens)
 {
+    static const QString leftOrBlank = QStringLiteral("(?:\\s|\\x{FFFF})*");
     static const QRegularExpression emptyBrackets(
-        QStringLiteral("\\(\\s*\\)|\\[\\s*\\]|（\\s*）|【\\s*】|\\{\\s*\\}"));
+        QStringLiteral("\\(%1\\)|\\[%1\\]|（%1）|【%1】").arg(leftOrBlank));
+    static const QString separators = QStringLiteral("\\s,;:/\\-–—،，、；");
+    static const QRegularExpression leading(QStringLiteral("^[%1]*\\x{FFFF}[%1\\x{FFFF}]*").arg(separators));
+    static const QRegularExpression trailing(QStringLiteral("[%1\\x{FFFF}]*\\x{FFFF}[%1]*$").arg(separators));
     Tokens joined;
     for (Token &token : tokens) {
         if (token.part == Part::Text && !token.quoted && !joined.empty() && joined.back().part == Part::Text
@@ -144,16 +153,18 @@ void tidy(Tokens &tokens)
             token.format.remove(emptyBrackets);
         }
     }
+    if (!joined.empty() && joined.front().part == Part::Text && !joined.front().quoted) {
+        joined.front().format.remove(leading);
+    }
+    if (!joined.empty() && joined.back().part == Part::Text && !joined.back().quoted) {
+        joined.back().format.remove(trailing);
+    }
+    for (Token &token : joined) {
+        if (token.part == Part::Text && !token.quoted) {
+            token.format.remove(kLeftOut);
+        }
+    }
     std::erase_if(joined, [](const Token &t) { return t.format.isEmpty(); });
-    // Separators at either end next to a field separate nothing ("HH:mm:ss, t" without its zone).
-    if (joined.size() > 1 && !joined.front().quoted && joined.front().part == Part::Text
-        && lettersFree(joined.front().format) && isField(joined[1])) {
-        joined.erase(joined.begin());
-    }
-    if (joined.size() > 1 && !joined.back().quoted && joined.back().part == Part::Text
-        && lettersFree(joined.back().format) && isField(joined[joined.size() - 2])) {
-        joined.pop_back();
-    }
     tokens = std::move(joined);
 }
 
@@ -169,7 +180,8 @@ QString formatOf(const Tokens &tokens)
 // The unquoted, letter-free text between the first `from` field and the `to` field right after it.
 std::optional<QString> separatorBetween(const Tokens &tokens, Part from, Part to)
 {
-    const auto first = std::find_if(tokens.begin(), tokens.end(), [from](const Token &t) { return t.part == from; });
+    const auto first
+        = std::find_if(tokens.begin(), tokens.end(), [from](const Token &t) { return t.part == from; });
     if (first == tokens.end()) {
         return std::nullopt;
     }
@@ -200,46 +212,43 @@ void keepDayPeriod(Tokens &tokens)
     }
 }
 
-// The locale's short time with seconds after its minutes, joined as its long time joins them (or as its
-// hours and minutes are); where neither is plain punctuation, its long time as it stands.
-std::optional<QString> localeTimeFormat(const QLocale &locale)
+// Trimmed, with no two blanks in a row; a lone blank stays as the locale wrote it (no-break in "p. m.").
+QString tidyBlanks(const QString &text)
 {
-    Tokens shortTime = tokenize(locale.timeFormat(QLocale::ShortFormat));
-    tidy(shortTime);
-    Tokens longTime = tokenize(locale.timeFormat(QLocale::LongFormat));
-    tidy(longTime);
-    if (!hasPart(shortTime, Part::Second)) {
-        const auto minute = std::find_if(
-            shortTime.rbegin(), shortTime.rend(), [](const Token &t) { return t.part == Part::Minute; });
-        std::optional<QString> separator = separatorBetween(longTime, Part::Minute, Part::Second);
-        if (!separator) {
-            separator = separatorBetween(shortTime, Part::Hour, Part::Minute);
+    QString result;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype end = i;
+        while (end < text.size() && text.at(end).isSpace()) {
+            ++end;
         }
-        if (minute != shortTime.rend() && separator) {
-            const auto at = shortTime.insert(minute.base(), {Part::Text, *separator});
-            shortTime.insert(at + 1, {Part::Second, QStringLiteral("ss")});
-        } else if (hasPart(longTime, Part::Second)) {
-            shortTime = std::move(longTime);
-        } else {
-            return std::nullopt;
+        if (end == i) {
+            result += text.at(i++);
+            continue;
         }
+        if (i > 0 && end < text.size()) {
+            result += end - i == 1 ? text.at(i) : QLatin1Char(' ');
+        }
+        i = end;
     }
-    keepDayPeriod(shortTime);
-    return formatOf(shortTime);
+    return result;
 }
 
-QString lineText(QDate date, QTime time, const QLocale &locale, const QString &dateFormat, const QString &timeFormat)
+QString lineText(
+    QDate date, QTime time, const QLocale &locale, const QString &dateFormat, const QString &timeFormat)
 {
-    return (locale.toString(date, dateFormat) + QLatin1Char(' ') + locale.toString(time, timeFormat)).simplified();
+    return tidyBlanks(
+        locale.toString(date, dateFormat) + QLatin1Char(' ') + locale.toString(time, timeFormat));
 }
 
-// Wide enough for every month's name and both AM/PM texts with two-digit fields.
+// Wide enough for every month (its name or one or two digits) and both AM/PM texts.
 bool fits(const QFontMetrics &metrics, int width, int year, const QLocale &locale, const QString &dateFormat,
     const QString &timeFormat)
 {
     for (int month = 1; month <= 12; ++month) {
         for (const int hour : {11, 23}) {
-            const QString sample = lineText(QDate(year, month, 28), QTime(hour, 58, 48), locale, dateFormat, timeFormat);
+            const QString sample
+                = lineText(QDate(year, month, 28), QTime(hour, 58, 48), locale, dateFormat, timeFormat);
             if (metrics.horizontalAdvance(sample) > width) {
                 return false;
             }
@@ -256,29 +265,63 @@ const window::ControlSpec &clockLine()
 
 } // namespace
 
+QString clockTimeFormat(const QString &shortFormat, const QString &longFormat)
+{
+    Tokens shortTime = tokenize(shortFormat);
+    tidy(shortTime);
+    Tokens longTime = tokenize(longFormat);
+    tidy(longTime);
+    if (!hasPart(shortTime, Part::Second)) {
+        const auto minute = std::find_if(
+            shortTime.rbegin(), shortTime.rend(), [](const Token &t) { return t.part == Part::Minute; });
+        std::optional<QString> separator = separatorBetween(longTime, Part::Minute, Part::Second);
+        if (!separator) {
+            separator = separatorBetween(shortTime, Part::Hour, Part::Minute);
+        }
+        if (minute != shortTime.rend() && separator) {
+            const auto at = shortTime.insert(minute.base(), {Part::Text, *separator});
+            shortTime.insert(at + 1, {Part::Second, QStringLiteral("ss")});
+        } else if (hasPart(longTime, Part::Second)) {
+            shortTime = std::move(longTime);
+        } else {
+            return {};
+        }
+    }
+    keepDayPeriod(shortTime);
+    return formatOf(shortTime);
+}
+
 QString dateTimeText(const QDateTime &when, const QLocale &locale, const QFont &font, int width)
 {
     const QFontMetrics metrics(font);
     const int year = when.date().year();
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    const QString isoDate = QStringLiteral("yyyy-MM-dd");
     const QString numericTime = QStringLiteral("HH:mm:ss");
-    if (const std::optional<QString> localeTime = localeTimeFormat(locale)) {
-        if (fits(metrics, width, year, locale, shortDate, *localeTime)) {
-            return lineText(when.date(), when.time(), locale, shortDate, *localeTime);
-        }
+    const auto line = [&](const QLocale &digits, const QString &dateFormat, const QString &timeFormat) {
+        return lineText(when.date(), when.time(), digits, dateFormat, timeFormat);
+    };
+    const QString localeTime
+        = clockTimeFormat(locale.timeFormat(QLocale::ShortFormat), locale.timeFormat(QLocale::LongFormat));
+    if (!localeTime.isEmpty() && fits(metrics, width, year, locale, shortDate, localeTime)) {
+        return line(locale, shortDate, localeTime);
     }
     if (fits(metrics, width, year, locale, shortDate, numericTime)) {
-        return lineText(when.date(), when.time(), locale, shortDate, numericTime);
+        return line(locale, shortDate, numericTime);
     }
-    return lineText(when.date(), when.time(), locale, QStringLiteral("yyyy-MM-dd"), numericTime);
+    if (fits(metrics, width, year, locale, isoDate, numericTime)) {
+        return line(locale, isoDate, numericTime);
+    }
+    // Where the font has no glyphs for the locale's digits, boxes would be wider and unreadable.
+    return line(QLocale::c(), isoDate, numericTime);
 }
 
 QString dateTimeText(const QDateTime &when, const QLocale &locale)
 {
     const window::ControlSpec &spec = clockLine();
-    const QFont font = classicFont(
-        QString::fromUtf8(spec.font.face.data(), static_cast<qsizetype>(spec.font.face.size())), spec.font.points,
-        spec.font.bold);
+    const QFont font
+        = classicFont(QString::fromUtf8(spec.font.face.data(), static_cast<qsizetype>(spec.font.face.size())),
+            spec.font.points, spec.font.bold);
     return dateTimeText(when, locale, font, spec.rect.width / window::kTwipsPerPixelAt96Dpi);
 }
 

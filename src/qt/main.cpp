@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "display_check.h"
 #include "fonts.h"
 #include "main_window.h"
 #include "message_box.h"
@@ -23,7 +24,10 @@ int main(int argc, char *argv[])
         }
     }
 
+    // Without a display Qt would abort with advice to reinstall; say plainly what is missing instead.
+    qtfront::DisplayStartGuard displayGuard("ostrevane");
     QApplication app(argc, argv);
+    displayGuard.applicationCreated();
     QApplication::setApplicationName(qtfront::applicationTitle());
     // Qt has taken its own options (-platform, -style) out of the arguments by now.
     const qtfront::CommandLine commandLine = qtfront::parseCommandLine(QApplication::arguments(), out, err);

@@ -44,12 +44,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("C") << "C" << "28 Dec 2026 23:58:47";
-        QTest::newRow("Simplified Chinese") << "zh_CN" << "2026/12/28 23:58:47";
+        QTest::newRow("C") << "C"
+                           << "28 Dec 2026 23:58:47";
+        QTest::newRow("Simplified Chinese") << "zh_CN"
+                                            << "2026/12/28 23:58:47";
         // Its formats' day period 'B', unknown to Qt, becomes the AM/PM marker; the zone's brackets go.
-        QTest::newRow("Traditional Chinese") << "zh_TW" << "2026/12/28 下午11:58:47";
-        QTest::newRow("US English") << "en_US" << "12/28/26 11:58:47 PM";
-        QTest::newRow("German") << "de_DE" << "28.12.26 23:58:47";
+        QTest::newRow("Traditional Chinese") << "zh_TW"
+                                             << "2026/12/28 下午11:58:47";
+        QTest::newRow("US English") << "en_US"
+                                    << "12/28/26 11:58:47 PM";
+        QTest::newRow("German") << "de_DE"
+                                << "28.12.26 23:58:47";
     }
     void dateThenTimeWithSecondsAndNoZone()
     {
@@ -69,6 +74,79 @@ private Q_SLOTS:
         const QFontMetrics metrics(lineFont());
         QVERIFY2(metrics.horizontalAdvance(text) <= kLineWidth,
             qPrintable(QStringLiteral("%1: %2 px").arg(text).arg(metrics.horizontalAdvance(text))));
+    }
+
+    void timeFormatWithSeconds_data()
+    {
+        QTest::addColumn<QString>("shortFormat");
+        QTest::addColumn<QString>("longFormat");
+        QTest::addColumn<QString>("expected");
+        // Formats of Qt 6.4's locales.
+        QTest::newRow("seconds already there (C)") << "HH:mm:ss"
+                                                   << "HH:mm:ss t"
+                                                   << "HH:mm:ss";
+        QTest::newRow("zone before the time (zh_CN)") << "HH:mm"
+                                                      << "t HH:mm:ss"
+                                                      << "HH:mm:ss";
+        QTest::newRow("day period B becomes AM/PM (zh_TW)") << "Bh:mm"
+                                                            << "Bh:mm:ss [t]"
+                                                            << "APh:mm:ss";
+        QTest::newRow("marker before the hour (zh_HK)") << "APh:mm"
+                                                        << "APh:mm:ss [t]"
+                                                        << "APh:mm:ss";
+        QTest::newRow("marker after the time (en_US)") << "h:mm AP"
+                                                       << "h:mm:ss AP t"
+                                                       << "h:mm:ss AP";
+        QTest::newRow("joined as the long format joins them (da_DK)") << "HH.mm"
+                                                                      << "HH.mm.ss t"
+                                                                      << "HH.mm.ss";
+        QTest::newRow("long format joins with words (ko_KR)") << "AP h:mm"
+                                                              << "AP h시 m분 s초 t"
+                                                              << "AP h:mm:ss";
+        QTest::newRow("quoted word after the time (bg_BG)") << "H:mm 'ч'."
+                                                            << "H:mm:ss 'ч'. t"
+                                                            << "H:mm:ss 'ч'.";
+        QTest::newRow("quoted word before the time (nds_DE)") << "'Kl'. H.mm"
+                                                              << "'Klock' H.mm:ss (t)"
+                                                              << "'Kl'. H.mm:ss";
+        QTest::newRow("unquoted words around the fields (dz_BT)") << "ཆུ་ཚོད་ h སྐར་མ་ mm AP"
+                                                                  << "ཆུ་ཚོད་ h སྐར་མ་ mm:ss AP t"
+                                                                  << "ཆུ་ཚོད་ h སྐར་མ་ mm:ss AP";
+        QTest::newRow("words between all fields take the long format (fr_CA)") << "HH 'h' mm"
+                                                                               << "HH 'h' mm 'min' ss 's' t"
+                                                                               << "HH 'h' mm 'min' ss 's'";
+        // What a left-out zone leaves behind where the long format is taken.
+        QTest::newRow("comma before the zone") << "H 'h' mm"
+                                               << "H 'h' mm 'min' ss 's', t"
+                                               << "H 'h' mm 'min' ss 's'";
+        QTest::newRow("comma after a leading zone") << "H 'h' mm"
+                                                    << "t, H 'h' mm 'min' ss 's'"
+                                                    << "H 'h' mm 'min' ss 's'";
+        QTest::newRow("zone in full-width brackets") << "H 'h' mm"
+                                                     << "H 'h' mm 'min' ss 's'（t）"
+                                                     << "H 'h' mm 'min' ss 's'";
+        QTest::newRow("full stop of an abbreviation stays") << "H 'h' mm"
+                                                            << "H 'h' mm 'min' ss 's'. t"
+                                                            << "H 'h' mm 'min' ss 's'.";
+        QTest::newRow("milliseconds left out") << "H 'h' mm"
+                                               << "H 'h' mm 'min' ss 's' zzz"
+                                               << "H 'h' mm 'min' ss 's'";
+        QTest::newRow("quote doubled inside a quoted word") << "'o''clock' H:mm"
+                                                            << "'o''clock' H:mm:ss"
+                                                            << "'o''clock' H:mm:ss";
+        QTest::newRow("12-hour clock without a marker gets one") << "h:mm"
+                                                                 << "h:mm:ss"
+                                                                 << "h:mm:ss AP";
+        QTest::newRow("no minutes to go on") << "HH"
+                                             << "HH t"
+                                             << "";
+    }
+    void timeFormatWithSeconds()
+    {
+        QFETCH(QString, shortFormat);
+        QFETCH(QString, longFormat);
+        QFETCH(QString, expected);
+        QCOMPARE(qtfront::clockTimeFormat(shortFormat, longFormat), expected);
     }
 
     void everyLocaleGivesACleanLineThatFits_data()
@@ -97,19 +175,31 @@ private Q_SLOTS:
                                   .arg(text, locale.dateFormat(QLocale::ShortFormat),
                                       locale.timeFormat(QLocale::ShortFormat));
 
-        // The date first (the locale's, or ISO where that is too wide), then one blank and the time.
-        const QString shortDate = locale.toString(kLate.date(), QLocale::ShortFormat).simplified();
+        // The date first (the locale's short date, or ISO where that is too wide, in Latin digits where
+        // even the locale's digits are), then one blank and the time.
+        const QString shortDate = locale.toString(kLate.date(), QLocale::ShortFormat);
         const QString isoDate = locale.toString(kLate.date(), QStringLiteral("yyyy-MM-dd"));
-        const QString date = text.startsWith(shortDate + QLatin1Char(' ')) ? shortDate : isoDate;
-        QVERIFY2(text.startsWith(date + QLatin1Char(' ')), qPrintable(shown));
-        QVERIFY2(text == text.simplified(), qPrintable(shown));
+        const QString latinIsoDate = QStringLiteral("2026-12-28");
+        QString date;
+        for (const QString &candidate : {shortDate, isoDate, latinIsoDate}) {
+            if (date.isEmpty() && text.startsWith(candidate + QLatin1Char(' '))) {
+                date = candidate;
+            }
+        }
+        QVERIFY2(!date.isEmpty(), qPrintable(shown));
         const QString time = text.mid(date.size() + 1);
-        QVERIFY2(!time.isEmpty(), qPrintable(shown));
+        QVERIFY2(!time.isEmpty() && !time.front().isSpace() && !time.back().isSpace(), qPrintable(shown));
+        static const QRegularExpression twoBlanks(QStringLiteral("\\s\\s"));
+        QVERIFY2(!text.contains(twoBlanks), qPrintable(shown));
 
-        static const QRegularExpression emptyBrackets(QStringLiteral("\\(\\s*\\)|\\[\\s*\\]|（\\s*）|【\\s*】"));
+        static const QRegularExpression emptyBrackets(
+            QStringLiteral("\\(\\s*\\)|\\[\\s*\\]|（\\s*）|【\\s*】"));
         QVERIFY2(!text.contains(emptyBrackets), qPrintable(shown));
 
-        QVERIFY2(time.contains(locale.toString(47)), qPrintable(shown)); // seconds, in the locale's digits
+        // The seconds, in the locale's digits unless the whole line fell back to Latin ones.
+        const QString seconds
+            = date == latinIsoDate && date != isoDate ? QStringLiteral("47") : locale.toString(47);
+        QVERIFY2(time.contains(seconds), qPrintable(shown));
 
         // No format letter is left over: past the date, Latin letters come only from the AM/PM texts
         // and from words the locale quotes in its own time formats (nds "Kl.", fr_CA "h", hsb "hodź").
@@ -133,13 +223,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shorter");
         QTest::addColumn<QString>("expected");
         // Just too narrow for the first form: the short date stays, the time becomes 24-hour.
-        QTest::newRow("12-hour time gives way to 24-hour") << "en_US" << "12/28/26 23:58:47"
-                                                          << "12/28/26 23:58:47";
-        QTest::newRow("marker before the hour gives way too") << "zh_TW" << "2026/12/28 23:58:47"
-                                                             << "2026/12/28 23:58:47";
-        // Narrower than anything: the ISO date, in the locale's digits.
-        QTest::newRow("nothing fits: ISO date") << "de_DE" << "" << "2026-12-28 23:58:47";
-        QTest::newRow("nothing fits: ISO date in Persian digits") << "fa_IR" << "" << "۲۰۲۶-۱۲-۲۸ ۲۳:۵۸:۴۷";
+        QTest::newRow("12-hour time gives way to 24-hour") << "en_US"
+                                                           << "12/28/26 23:58:47"
+                                                           << "12/28/26 23:58:47";
+        QTest::newRow("marker before the hour gives way too") << "zh_TW"
+                                                              << "2026/12/28 23:58:47"
+                                                              << "2026/12/28 23:58:47";
+        // "28. 12. 2026. 23:58:47" is wider than the ISO date with the same time.
+        QTest::newRow("long short date gives way to ISO") << "bs_BA"
+                                                          << "2026-12-28 23:58:47"
+                                                          << "2026-12-28 23:58:47";
+        // Narrower than anything: the ISO date in Latin digits, which the font surely has.
+        QTest::newRow("nothing fits") << "de_DE"
+                                      << ""
+                                      << "2026-12-28 23:58:47";
+        QTest::newRow("nothing fits in Persian digits either") << "fa_IR"
+                                                               << ""
+                                                               << "2026-12-28 23:58:47";
     }
     void tooNarrowFallsBackToNumericTime()
     {
@@ -158,8 +258,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QDateTime>("wider");
-        QTest::newRow("month name") << "C" << kLate << QDateTime(QDate(2026, 5, 28), QTime(23, 58, 47), Qt::UTC);
-        QTest::newRow("AM/PM text") << "en_US" << kLate << QDateTime(QDate(2026, 12, 28), QTime(11, 58, 47), Qt::UTC);
+        // "1/28/26" in January, "12/28/26" in December.
+        QTest::newRow("one-digit month")
+            << "en_US" << QDateTime(QDate(2026, 1, 28), QTime(23, 58, 47), Qt::UTC) << kLate;
+        // "PG" in the morning, "PTG" in the afternoon.
+        QTest::newRow("AM/PM text") << "ms_MY" << QDateTime(QDate(2026, 12, 28), QTime(11, 58, 47), Qt::UTC)
+                                    << kLate;
     }
     void formHoldsAsTheClockRuns()
     {
