@@ -1,21 +1,30 @@
 // Starts a window the way the program does and reports, on standard output:
 //   frame <monotonic ns>   when the first frame of the window has been painted
-//   rss_kb <n>             resident memory one second later
+//   rss_kb <n>             resident memory one second later, then rss_file_kb and rss_anon_kb: its parts
+//                          mapped from files and private
 //   idle_cpu <percent>     CPU used over the next IDLE_SECONDS (the countdown running, for Ostrevane)
-// Built twice: as Ostrevane's window (PROBE_OSTREVANE) and as a bare QWidget of the same size.
+// Built three times, all windows of the same size: Ostrevane's window (PROBE_OSTREVANE); one label of
+// Chinese text in the program's largest face and size (PROBE_LABEL); an empty QWidget (neither).
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
 
+#include "window/layout.h"
+
 #if defined(PROBE_OSTREVANE)
-#include "app/main_window.h"
-#include "platform/fonts.h"
-#include "platform/message_box.h"
+#include "fonts.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "runtime/clock.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#elif defined(PROBE_LABEL)
+#include "fonts.h"
+
+#include <QLabel>
 #endif
 
 #include "process_cpu.h"
@@ -34,15 +43,17 @@ long long monotonicNs()
         .count();
 }
 
-long residentKb()
+// A "Name:   123 kB" line of /proc/self/status, in kB.
+long statusKb(const char *name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return -1;
     }
+    const QByteArray key = QByteArray(name) + ':';
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(key)) {
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
         }
     }
     return -1;
@@ -65,6 +76,9 @@ protected:
     }
 };
 
+constexpr int kWidth = window::kClientWidth / window::kTwipsPerPixelAt96Dpi;
+constexpr int kHeight = window::kClientHeight / window::kTwipsPerPixelAt96Dpi;
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -72,16 +86,27 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int idleSeconds = qEnvironmentVariableIntValue("IDLE_SECONDS");
 #if defined(PROBE_OSTREVANE)
-    QApplication::setApplicationName(platform::applicationTitle());
-    platform::installFontSubstitutions();
-    MainWindow window;
-    if (const auto error = window.load()) {
-        std::fprintf(stderr, "%s\n", qPrintable(*error));
+    // As the program's main() does; the class list is student.txt in the current folder.
+    QApplication::setApplicationName(qtfront::applicationTitle());
+    qtfront::installFontSubstitutions();
+    runtime::SteadyClock clock;
+    MainWindow window(clock);
+    if (!window.load()) {
         return 1;
     }
 #else
     QWidget window;
-    window.resize(857, 284);
+    window.resize(kWidth, kHeight);
+#if defined(PROBE_LABEL)
+    qtfront::installFontSubstitutions();
+    QLabel label(
+        QString::fromUtf8(window::kDrawPrompt.data(), qsizetype(window::kDrawPrompt.size())), &window);
+    label.setFont(qtfront::classicFont(
+        QString::fromUtf8(window::kTimeFieldFont.face.data(), qsizetype(window::kTimeFieldFont.face.size())),
+        window::kTimeFieldFont.points, window::kTimeFieldFont.bold));
+    label.setAlignment(Qt::AlignCenter);
+    label.setGeometry(0, 0, kWidth, kHeight);
+#endif
 #endif
     FirstFrame first;
     window.installEventFilter(&first);
@@ -89,7 +114,10 @@ int main(int argc, char *argv[])
         std::printf("frame %lld\n", monotonicNs());
         std::fflush(stdout);
         QTimer::singleShot(1000, [&] {
-            std::printf("rss_kb %ld\n", residentKb());
+            // All of it, then the part mapped from files (libraries and fonts: clean pages the system can
+            // drop and read again) and the private part the process wrote.
+            std::printf("rss_kb %ld\nrss_file_kb %ld\nrss_anon_kb %ld\n", statusKb("VmRSS"),
+                statusKb("RssFile"), statusKb("RssAnon"));
             std::fflush(stdout);
             if (idleSeconds <= 0) {
                 QApplication::quit();

@@ -28,6 +28,9 @@ QFont classicFont(const QString &family, double points, bool bold)
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
+    // Hinting makes FreeType's auto-hinter sample a hundred glyphs of each Chinese face at start (megabytes
+    // of font file paged in); at these sizes unhinted outlines look the same.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

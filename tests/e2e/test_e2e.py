@@ -118,14 +118,15 @@ class App:
                         what="the main window")
 
     def box(self):
-        """The open message box: (title, text, its OK button)."""
+        """The open message box: (title, text, the button that closes it: OK, or quit on an error)."""
         def find():
             for top in self.top_levels():
                 if top.name == TITLE and top.getRoleName() in ("dialog", "alert", "window", "filler"):
                     labels = [c.name for c in walk(top) if c.getRoleName() == "label" and c.name]
                     buttons = [c for c in walk(top) if c.getRoleName() == "push button"]
                     if labels and buttons:
-                        return top.name, "\n".join(labels), buttons[0]
+                        closing = [b for b in buttons if b.name in ("退出", "确定")] or buttons
+                        return top.name, "\n".join(labels), closing[0]
             return None
         return wait_for(find, timeout=15, what="a message box")
 

@@ -44,6 +44,16 @@ private Q_SLOTS:
         QVERIFY(*schedule.deadline() == start + std::chrono::milliseconds(nextDueMs));
     }
 
+    void skippingMissedPeriodsKeepsThePhase()
+    {
+        const runtime::SteadyTime start {};
+        IntervalSchedule schedule(1ms, MissedPeriods::CatchUp);
+        schedule.setEnabled(true, start);
+        schedule.skipMissed(start + 10h + 500us);
+        QVERIFY(*schedule.deadline() == start + 10h + 1ms);
+        QVERIFY(!schedule.takeDue(start + 10h + 999us));
+    }
+
     void switchingOnAgainKeepsThePeriod()
     {
         const runtime::SteadyTime start {};

@@ -292,10 +292,13 @@ private Q_SLOTS:
         rig.settled();
         rig.host.label2Paints = 0;
         rig.logic.clicked(Button::Command4);
+        const auto ticksBefore = rig.logic.rollTicks();
         const int wakes = rig.run(2s);
         QVERIFY(!rig.logic.isTimerEnabled(TimerId::Timer3));
-        // A roll tick for every millisecond, but no more paints than a 60 Hz screen shows.
-        QVERIFY2(wakes >= 1990, std::to_string(wakes).c_str());
+        // A roll tick for every millisecond of the draw, but the logic wakes and paints only as often as
+        // a 60 Hz screen shows.
+        QCOMPARE(rig.logic.rollTicks() - ticksBefore, std::uint64_t {2000});
+        QVERIFY2(wakes <= 2000 / 16 + 4, std::to_string(wakes).c_str());
         QVERIFY2(rig.host.label2Paints <= 2000 / 16 + 2, std::to_string(rig.host.label2Paints).c_str());
         QVERIFY2(rig.host.label2Paints >= 100, std::to_string(rig.host.label2Paints).c_str());
         QCOMPARE(rig.host.painted[1], rig.logic.caption(Label::Label2));

@@ -30,12 +30,19 @@ bool IntervalSchedule::takeDue(SteadyTime now)
         return false;
     }
     *m_deadline += m_interval;
-    if (m_missed == MissedPeriods::Collapse && *m_deadline <= now) {
-        // Skip whole periods in one step: after a long sleep this is not a loop over hours of periods.
+    if (m_missed == MissedPeriods::Collapse) {
+        skipMissed(now);
+    }
+    return true;
+}
+
+void IntervalSchedule::skipMissed(SteadyTime now)
+{
+    if (m_deadline && *m_deadline <= now) {
+        // Whole periods in one step: after a long sleep this is not a loop over hours of periods.
         const auto behind = (now - *m_deadline) / m_interval + 1;
         *m_deadline += behind * m_interval;
     }
-    return true;
 }
 
 } // namespace runtime

@@ -36,6 +36,9 @@ public:
     // Takes one event if a period has ended by now. CatchUp leaves later missed periods due; Collapse
     // takes them all with it.
     [[nodiscard]] bool takeDue(SteadyTime now);
+    // Drops every period that has ended by now, as Collapse would: for a caught-up timer that fell too far
+    // behind to owe it all.
+    void skipMissed(SteadyTime now);
 
 private:
     std::chrono::milliseconds m_interval;

@@ -56,7 +56,7 @@ WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
     , m_timers {{
           {1000ms, runtime::MissedPeriods::CatchUp},
           {1000ms, runtime::MissedPeriods::Collapse},
-          {1ms, runtime::MissedPeriods::Collapse},
+          {1ms, runtime::MissedPeriods::CatchUp},
           {2000ms, runtime::MissedPeriods::Collapse},
       }}
 {
@@ -196,7 +196,9 @@ void WindowLogic::wake()
             break;
         }
         ran[*next] = true;
-        if (m_timers[*next].takeDue(now)) {
+        if (static_cast<TimerId>(*next) == TimerId::Timer3) {
+            runRollTicks(now);
+        } else if (m_timers[*next].takeDue(now)) {
             runTimer(static_cast<TimerId>(*next));
         }
     }
@@ -204,6 +206,24 @@ void WindowLogic::wake()
         flushLabel2();
     }
     reschedule();
+}
+
+void WindowLogic::runRollTicks(runtime::SteadyTime now)
+{
+    m_rollWoken = now;
+    runtime::IntervalSchedule &roll = timer(TimerId::Timer3);
+    const runtime::IntervalSchedule &end = timer(TimerId::Timer4);
+    // Every tick due by now, but none due after the end of the draw: that one settles on what they left.
+    for (int ticks = 0; ticks < kMaxRollTicksPerWake; ++ticks) {
+        if (end.deadline() && roll.deadline() && *roll.deadline() > *end.deadline()) {
+            return;
+        }
+        if (!roll.takeDue(now)) {
+            return;
+        }
+        rollTick();
+    }
+    roll.skipMissed(now);
 }
 
 void WindowLogic::runTimer(TimerId id)
@@ -249,6 +269,16 @@ std::optional<runtime::SteadyTime> WindowLogic::nextWake() const
     };
     for (const auto &schedule : m_timers) {
         consider(schedule.deadline());
+    }
+    // The roll wakes once a frame: its ticks in between run together, and only a frame shows them.
+    if (const auto roll = timer(TimerId::Timer3).deadline(); roll && m_rollWoken) {
+        next.reset();
+        for (std::size_t i = 0; i < m_timers.size(); ++i) {
+            if (i != index(TimerId::Timer3)) {
+                consider(m_timers[i].deadline());
+            }
+        }
+        consider(std::max(*roll, *m_rollWoken + kFramePeriod));
     }
     if (m_label2Stale) {
         consider(m_label2Painted ? *m_label2Painted + kFramePeriod : m_clock.now());

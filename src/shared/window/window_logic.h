@@ -17,6 +17,10 @@ namespace window {
 // The repaint pace of the draw label: a screen shows about 60 frames a second, so more would be wasted.
 inline constexpr std::chrono::microseconds kFramePeriod {16'667};
 
+// The roll's ticks come every millisecond, but the logic wakes for them once a frame and runs those due
+// together; a wake runs at most this many, and a roll further behind (a stalled machine) skips the rest.
+inline constexpr int kMaxRollTicksPerWake = 64;
+
 // What every click, field and timer of the window does. A front end forwards its events here and
 // implements the Host; the logic keeps the captions, the locks, the roster and the four timers.
 class WindowLogic
@@ -64,6 +68,7 @@ private:
     void setRollingCaption(const std::string &text);
     void flushLabel2();
     void runTimer(TimerId timer);
+    void runRollTicks(runtime::SteadyTime now);
     void reschedule();
 
     [[nodiscard]] runtime::IntervalSchedule &timer(TimerId timer);
@@ -79,6 +84,7 @@ private:
     bool m_label2Stale = false;
     std::optional<runtime::SteadyTime> m_label2Painted;
     std::optional<runtime::SteadyTime> m_scheduledWake;
+    std::optional<runtime::SteadyTime> m_rollWoken;
     bool m_wakeScheduled = false;
     std::uint64_t m_rollTicks = 0;
 };
