@@ -70,8 +70,9 @@ Status ClassListFile::open(const std::wstring &full)
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return Status::Folder;
     }
-    m_file.adopt(CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    m_file.adopt(
+        CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!m_file) {
         // Gone between the two looks, or locked by another program.
         return isNotFound(GetLastError()) ? Status::Missing : Status::Unreadable;

@@ -10,17 +10,17 @@ namespace win32 {
 
 namespace {
 
-bool isDrawLabel(const window::ControlSpec &spec)
+bool isDrawLabel(const window::ControlSpec &entry)
 {
-    return spec.name == window::controlName(window::Label::Label2);
+    return entry.name == window::controlName(window::Label::Label2);
 }
 
-DWORD kindStyle(const window::ControlSpec &spec)
+DWORD kindStyle(const window::ControlSpec &entry)
 {
-    switch (spec.kind) {
+    switch (entry.kind) {
     case window::ControlKind::Label:
         // A name may hold "&", which must show as itself. The drawn name stands framed in the middle.
-        return SS_NOPREFIX | (isDrawLabel(spec) ? SS_CENTER | SS_CENTERIMAGE | WS_BORDER : SS_LEFT);
+        return SS_NOPREFIX | (isDrawLabel(entry) ? SS_CENTER | SS_CENTERIMAGE | WS_BORDER : SS_LEFT);
     case window::ControlKind::TextField:
         return WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
     case window::ControlKind::Button:
@@ -43,7 +43,7 @@ const wchar_t *className(window::ControlKind kind)
 }
 
 // Present from Windows 10 1607 on; looked up so that the program still starts on Windows 7.
-template <typename Function>
+template<typename Function>
 Function *user32Function(const char *name)
 {
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
@@ -75,21 +75,44 @@ int fontHeight(double points, UINT dpi)
 
 UniqueFont createFont(const window::FontSpec &font, UINT dpi)
 {
-    const std::wstring face = widen(font.face);
-    return UniqueFont(CreateFontW(fontHeight(font.points, dpi), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
-        FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-        DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+    return createFontOfSize(font, -fontHeight(font.points, dpi));
 }
 
-ControlArgs controlArgs(const window::ControlSpec &spec, UINT dpi)
+UniqueFont createFontOfSize(const window::FontSpec &font, int pixelSize)
+{
+    const std::wstring face = widen(font.face);
+    return UniqueFont(CreateFontW(-pixelSize, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+        GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+        face.c_str()));
+}
+
+window::FittedText fitCaption(
+    HWND label, const window::FontSpec &font, double floorPoints, UINT dpi, std::string_view text)
+{
+    RECT client {};
+    GetClientRect(label, &client);
+    const WindowDc dc(label);
+    const auto measure = [&font, &dc](std::string_view candidate, int pixelSize) {
+        const UniqueFont sized = createFontOfSize(font, pixelSize);
+        const Selection selected(dc.get(), sized.get());
+        const std::wstring wide = widen(candidate);
+        SIZE extent {};
+        GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    return window::FitText(
+        text, client.right, -fontHeight(font.points, dpi), -fontHeight(floorPoints, dpi), measure);
+}
+
+ControlArgs controlArgs(const window::ControlSpec &entry, UINT dpi)
 {
     return {
-        .className = className(spec.kind),
-        .text = widen(spec.text),
-        .style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kindStyle(spec),
-        .exStyle = spec.kind == window::ControlKind::TextField ? DWORD {WS_EX_CLIENTEDGE} : DWORD {0},
-        .rect = pixelRect(spec.rect, dpi),
-        .id = spec.id,
+        .className = className(entry.kind),
+        .text = widen(entry.text),
+        .style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kindStyle(entry),
+        .exStyle = entry.kind == window::ControlKind::TextField ? DWORD {WS_EX_CLIENTEDGE} : DWORD {0},
+        .rect = pixelRect(entry.rect, dpi),
+        .id = entry.id,
     };
 }
 
@@ -106,10 +129,10 @@ std::array<std::string_view, window::kControls.size()> stackingOrder()
     // The focus order on top; below it the rest, the table's later controls over its earlier ones.
     std::array<std::string_view, window::kControls.size()> order {};
     auto next = std::copy(window::kFocusOrder.begin(), window::kFocusOrder.end(), order.begin());
-    for (auto spec = window::kControls.rbegin(); spec != window::kControls.rend(); ++spec) {
-        if (std::find(window::kFocusOrder.begin(), window::kFocusOrder.end(), spec->name)
+    for (auto entry = window::kControls.rbegin(); entry != window::kControls.rend(); ++entry) {
+        if (std::find(window::kFocusOrder.begin(), window::kFocusOrder.end(), entry->name)
             == window::kFocusOrder.end()) {
-            *next++ = spec->name;
+            *next++ = entry->name;
         }
     }
     return order;
@@ -122,9 +145,7 @@ UINT windowDpi(HWND window)
             return dpi;
         }
     }
-    const HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const int dpi = GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY);
     return dpi > 0 ? static_cast<UINT>(dpi) : kBaseDpi;
 }
 

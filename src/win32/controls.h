@@ -2,6 +2,7 @@
 
 #include "handles.h"
 #include "window/layout.h"
+#include "window/text_fit.h"
 
 #include <windows.h>
 
@@ -20,6 +21,13 @@ inline constexpr UINT kBaseDpi = 96;
 // A font's cell height for its points, rounded to the nearest pixel; negative, as CreateFontW wants it.
 [[nodiscard]] int fontHeight(double points, UINT dpi);
 [[nodiscard]] UniqueFont createFont(const window::FontSpec &font, UINT dpi);
+// The same face and weight with characters pixelSize pixels high.
+[[nodiscard]] UniqueFont createFontOfSize(const window::FontSpec &font, int pixelSize);
+
+// The caption as the label can show it whole: at the font's size if it fits, else smaller down to
+// floorPoints, else shortened in the middle (window::FitText).
+[[nodiscard]] window::FittedText fitCaption(
+    HWND label, const window::FontSpec &font, double floorPoints, UINT dpi, std::string_view text);
 
 // What CreateWindowExW needs for one control.
 struct ControlArgs

@@ -1,7 +1,6 @@
 #include "main_window.h"
 
 #include "clock_text.h"
-#include "controls.h"
 #include "message_loop.h"
 #include "text.h"
 
@@ -19,7 +18,8 @@ constexpr wchar_t kIconName[] = L"IDI_ICON1";
 constexpr UINT kShowMessage = WM_APP + 1;
 constexpr UINT_PTR kWakeTimerId = 1;
 // Sizable, but a maximized window would only show the same controls in a corner.
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kStyle
+    = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 // The edit control's own margins for a Chinese font are a fraction of its size: at 72 pt they would push
 // the second digit out of sight.
@@ -33,7 +33,7 @@ COLORREF colour(const window::Rgb &rgb)
     return RGB(rgb.red, rgb.green, rgb.blue);
 }
 
-template <typename Control>
+template<typename Control>
 int controlId(Control id)
 {
     return window::control(window::controlName(id)).id;
@@ -82,8 +82,14 @@ MainWindow::MainWindow(HINSTANCE instance, runtime::Clock &clock, std::wstring c
     , m_logic(*this, clock)
 {
     createWindow(instance);
-    m_wake.emplace(handle(), kWakeTimerId, clock);
-    createControls();
+    try {
+        m_wake.emplace(handle(), kWakeTimerId, clock);
+        createControls();
+    } catch (...) {
+        // While every member still stands for the messages that destroying the window sends.
+        m_window.reset();
+        throw;
+    }
 }
 
 MainWindow::~MainWindow()
@@ -96,14 +102,14 @@ void MainWindow::createWindow(HINSTANCE instance)
     registerClass(instance, &MainWindow::windowProc);
     const std::wstring caption = widen(window::kCaption);
     // Sized once its DPI is known; shown only after the class list has been read.
-    CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-        CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (!m_window) {
         throw std::runtime_error("cannot create the window");
     }
     const UINT dpi = windowDpi(handle());
-    const SIZE size = outerSize(pixels(window::kClientWidth, dpi), pixels(window::kClientHeight, dpi), kStyle,
-        kExStyle, dpi);
+    const SIZE size = outerSize(
+        pixels(window::kClientWidth, dpi), pixels(window::kClientHeight, dpi), kStyle, kExStyle, dpi);
     SetWindowPos(handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -131,21 +137,40 @@ void MainWindow::createControls()
 
 void MainWindow::layOut(UINT dpi)
 {
+    m_dpi = dpi;
     const int margin = MulDiv(kFieldMarginAt96Dpi, static_cast<int>(dpi), kBaseDpi);
     for (std::size_t i = 0; i < window::kControls.size(); ++i) {
-        const window::ControlSpec &spec = window::kControls[i];
-        const RECT rect = pixelRect(spec.rect, dpi);
-        SetWindowPos(m_controls[i], nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-            SWP_NOZORDER | SWP_NOACTIVATE);
-        UniqueFont font = createFont(spec.font, dpi);
+        const window::ControlSpec &entry = window::kControls[i];
+        const RECT rect = pixelRect(entry.rect, dpi);
+        SetWindowPos(m_controls[i], nullptr, rect.left, rect.top, rect.right - rect.left,
+            rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        UniqueFont font = createFont(entry.font, dpi);
         SendMessageW(m_controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
-        if (spec.kind == window::ControlKind::TextField) {
+        if (entry.kind == window::ControlKind::TextField) {
             // After WM_SETFONT, which resets the margins to the font's.
-            SendMessageW(m_controls[i], EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+            SendMessageW(
+                m_controls[i], EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
         }
         // The old font goes only now that the control no longer draws with it.
         m_fonts[i] = std::move(font);
+        m_fontSizes[i] = -fontHeight(entry.font.points, dpi);
     }
+}
+
+void MainWindow::showFitted(window::Label id, std::string_view text)
+{
+    const std::size_t i = indexOf(window::controlName(id));
+    const window::FontSpec &font = window::kControls[i].font;
+    const double floorPoints
+        = id == window::Label::Label2 ? window::kNameFloorPoints : window::kPromptFloorPoints;
+    const window::FittedText fitted = fitCaption(label(id), font, floorPoints, m_dpi, text);
+    if (fitted.pixelSize != m_fontSizes[i]) {
+        UniqueFont sized = createFontOfSize(font, fitted.pixelSize);
+        SendMessageW(label(id), WM_SETFONT, reinterpret_cast<WPARAM>(sized.get()), FALSE);
+        m_fonts[i] = std::move(sized);
+        m_fontSizes[i] = fitted.pixelSize;
+    }
+    SetWindowTextW(label(id), widen(fitted.text).c_str());
 }
 
 void MainWindow::show(int showCommand)
@@ -177,7 +202,8 @@ HWND MainWindow::label(window::Label id) const
 LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        auto *self = static_cast<MainWindow *>(reinterpret_cast<const CREATESTRUCTW *>(lParam)->lpCreateParams);
+        auto *self
+            = static_cast<MainWindow *>(reinterpret_cast<const CREATESTRUCTW *>(lParam)->lpCreateParams);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         self->m_window.reset(window);
     }
@@ -289,6 +315,9 @@ void MainWindow::dpiChanged(UINT dpi, const RECT &suggested)
     SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     layOut(dpi);
+    for (const window::Label id : {window::Label::Label2, window::Label::Label3}) {
+        showFitted(id, m_logic.caption(id));
+    }
 }
 
 void MainWindow::activated(bool active)
@@ -348,7 +377,12 @@ void MainWindow::setFieldLocked(window::Field id, bool locked)
 
 void MainWindow::setCaption(window::Label id, std::string_view text)
 {
-    SetWindowTextW(label(id), widen(text).c_str());
+    // A long name shrinks to fit the label, then loses its middle, so it is never shown cut.
+    if (id == window::Label::Label2 || id == window::Label::Label3) {
+        showFitted(id, text);
+    } else {
+        SetWindowTextW(label(id), widen(text).c_str());
+    }
 }
 
 void MainWindow::beep()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "class_list_file.h"
+#include "controls.h"
 #include "handles.h"
 #include "runtime/clock.h"
 #include "wake_timer.h"
@@ -48,6 +49,8 @@ private:
     void createWindow(HINSTANCE instance);
     void createControls();
     void layOut(UINT dpi);
+    // Shows a caption that may be too long for its label at the size it needs.
+    void showFitted(window::Label id, std::string_view text);
 
     void commandReceived(int id, int code);
     [[nodiscard]] std::optional<LRESULT> controlColour(HDC dc, HWND control);
@@ -80,6 +83,9 @@ private:
     // The children belong to the window and go with it; their fonts are ours.
     std::array<HWND, window::kControls.size()> m_controls {};
     std::array<UniqueFont, window::kControls.size()> m_fonts;
+    // The character height of each control's font in pixels, which a long caption makes smaller.
+    std::array<int, window::kControls.size()> m_fontSizes {};
+    UINT m_dpi = kBaseDpi;
     UniqueBrush m_fieldBackground;
     std::optional<WakeTimer> m_wake;
     // The texts of the boxes posted and not yet opened, oldest first.

@@ -29,12 +29,14 @@ FineTimerPeriod::~FineTimerPeriod()
     }
 }
 
-WakeTimer::WakeTimer(HWND window, UINT_PTR timerId, const runtime::Clock &clock)
+WakeTimer::WakeTimer(HWND window, UINT_PTR timerId, const runtime::Clock &clock, bool tryHighResolution)
     : m_window(window)
     , m_timerId(timerId)
     , m_clock(clock)
 {
-    m_timer.adopt(CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS));
+    if (tryHighResolution) {
+        m_timer.adopt(CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS));
+    }
     if (!m_timer) {
         // A plain waitable timer keeps to the system's timer period: make that 1 ms.
         m_timer.adopt(CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS));
@@ -87,8 +89,8 @@ void WakeTimer::armWindowTimer(runtime::SteadyTime when)
 {
     // It repeats until killed, so a wake that finds nothing due yet is followed by another.
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(when - m_clock.now()).count();
-    const auto period = static_cast<UINT>(
-        std::clamp<long long>(wait, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
+    const auto period
+        = static_cast<UINT>(std::clamp<long long>(wait, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
     SetTimer(m_window, m_timerId, period, nullptr);
 }
 

@@ -28,7 +28,8 @@ private:
 class WakeTimer
 {
 public:
-    WakeTimer(HWND window, UINT_PTR timerId, const runtime::Clock &clock);
+    // Without tryHighResolution, the plain timer that systems before Windows 10 1803 give.
+    WakeTimer(HWND window, UINT_PTR timerId, const runtime::Clock &clock, bool tryHighResolution = true);
     ~WakeTimer();
     WakeTimer(const WakeTimer &) = delete;
     WakeTimer &operator=(const WakeTimer &) = delete;

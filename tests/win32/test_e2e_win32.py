@@ -1,0 +1,411 @@
+#!/usr/bin/python3
+"""Drives the real ostrevane.exe under Wine as a person would.
+
+Each test starts the program in a temporary folder holding the class list under test, and works it through
+the test driver (ostrevane_driver.exe, also under Wine): it types into the fields, moves the focus, presses
+the buttons, reads the controls and answers the message boxes. One check looks at the screen itself.
+
+Needs an X server in DISPLAY (scripts/windows-test starts one; without it this starts its own Xvfb).
+    test_e2e_win32.py PATH/TO/ostrevane.exe PATH/TO/ostrevane_driver.exe
+"""
+import codecs
+import ctypes
+import datetime
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+WINE_RUN = os.path.join(ROOT, "scripts", "wine-run")
+PROGRAM = None
+DRIVER = None
+
+CAPTION = "Ostrevane课堂教学工具——抽签&倒计时程序"
+TITLE = "Ostrevane"
+NAMES = ["张三", "李四", "王五", "Ann & Bob"]
+
+# Dialog control IDs, as the layout table gives them.
+ID = {"h": 1001, "m": 1002, "s": 1003, "Command1": 1101, "Command2": 1102, "Command4": 1104,
+      "Label1": 1201, "Label2": 1202, "Label3": 1203, "Label4": 1204}
+FIELDS = ("h", "m", "s")
+# Client-area pixels at 96 dpi (twips / 15).
+CLIENT_SIZE = (857, 284)
+FIELD_RECT = {"h": (48, 76, 113, 105), "m": (168, 76, 113, 105), "s": (288, 76, 113, 105)}
+# Where an edit clips its text, from each side of the field: its 2-pixel sunken edge, the program's 2-pixel
+# margin, and the edit's own pixel.
+FIELD_INSET = 5
+BACKGROUND_POINT = (20, 150)  # below the clock line, left of the fields
+LABEL_POINTS = {"Label2": (644, 128), "Label1": (100, 50)}
+
+
+def die_with_parent():
+    """Children get SIGTERM if this runner is killed, so nothing outlives a run (Linux prctl)."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
+def wait_for(predicate, timeout=10.0, interval=0.05, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def quoted(word):
+    word = str(word)
+    if word and not any(c in word for c in ' \t"\\'):
+        return word
+    return '"' + word.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def unescaped(line):
+    """The driver prints a line break as \\n and a backslash as \\\\."""
+    out, i = [], 0
+    while i < len(line):
+        if line[i] == "\\" and i + 1 < len(line):
+            out.append("\n" if line[i + 1] == "n" else line[i + 1])
+            i += 2
+        else:
+            out.append(line[i])
+            i += 1
+    return "".join(out)
+
+
+def run_driver_once(*words, timeout=60):
+    """One command in a driver of its own: (exit status, output lines, error text)."""
+    result = subprocess.run([WINE_RUN, DRIVER, *map(str, words)], capture_output=True, timeout=timeout,
+                            preexec_fn=die_with_parent)
+    lines = [unescaped(line) for line in result.stdout.decode("utf-8").splitlines()]
+    return result.returncode, lines, result.stderr.decode("utf-8", "replace")
+
+
+class Driver:
+    """One driver process reading commands from a pipe and answering each as it comes."""
+
+    def __init__(self):
+        self.errors = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([WINE_RUN, DRIVER], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=self.errors, preexec_fn=die_with_parent)
+
+    def __call__(self, *words, lines=1):
+        self.process.stdin.write((" ".join(map(quoted, words)) + "\n").encode("utf-8"))
+        self.process.stdin.flush()
+        answers = []
+        for _ in range(lines):
+            line = self.process.stdout.readline()
+            if not line:  # the driver stops at the first command that fails
+                self.process.wait(10)
+                self.errors.seek(0)
+                raise AssertionError("driver: " + self.errors.read().decode("utf-8", "replace").strip())
+            answers.append(unescaped(line.decode("utf-8").rstrip("\n")))
+        return answers[0] if lines == 1 else answers
+
+    def close(self):
+        self.process.stdin.close()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+        self.errors.close()
+
+
+class App:
+    """One run of the program in a folder of its own, with its driver."""
+
+    def __init__(self, class_list=("\r\n".join(NAMES) + "\r\n").encode("gbk")):
+        self.folder = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-")
+        if class_list is not None:
+            with open(os.path.join(self.folder.name, "student.txt"), "wb") as file:
+                file.write(class_list)
+        self.output = tempfile.TemporaryFile()
+        self.errors = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([WINE_RUN, PROGRAM], cwd=self.folder.name, stdout=self.output,
+                                        stderr=self.errors, preexec_fn=die_with_parent)
+        self.driver = Driver()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *error):
+        self.close()
+
+    def wait_window(self):
+        self.driver("wait-window", CAPTION, 60000)
+
+    def close(self):
+        if self.folder is None:
+            return
+        self.driver.close()
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(30)
+        self.output.close()
+        self.errors.close()
+        self.folder.cleanup()
+        self.folder = None
+
+    def windows_path(self, name):
+        """How the program sees a file of its folder: Wine puts the Linux root at Z:."""
+        return "Z:" + os.path.join(self.folder.name, name).replace("/", "\\")
+
+    def error_text(self):
+        self.errors.seek(0)
+        return self.errors.read().decode("utf-8", "replace")
+
+    def text(self, name):
+        return self.driver("get-text", ID[name])
+
+    def time(self):
+        return [self.text(name) for name in FIELDS]
+
+    def seconds_left(self):
+        h, m, s = map(int, self.time())
+        return h * 3600 + m * 60 + s
+
+    def locked(self):
+        return [self.driver("is-readonly", ID[name]) == "true" for name in FIELDS]
+
+    def click(self, name):
+        self.driver("click", ID[name])
+
+    def box(self, timeout_ms=15000):
+        title, text = self.driver("wait-box", timeout_ms, lines=2)
+        return title, text
+
+    def client_origin(self):
+        """The client area's top-left corner on the screen: the frame's borders are equal left, right and
+        below, and the caption takes the rest above."""
+        left, top, right, bottom = map(int, self.driver("window-rect").split())
+        border = (right - left - CLIENT_SIZE[0]) // 2
+        return left + border, bottom - border - CLIENT_SIZE[1]
+
+
+def screen_pixels(x, y, width, height):
+    """RGB rows of a piece of the screen, read with ImageMagick as a binary PPM."""
+    data = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                           "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+    fields, at = [], 0
+    while len(fields) < 4:  # P6, width, height, maximum value, each after blanks or comments
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at)
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    at += 1
+    w, h = int(fields[1]), int(fields[2])
+    assert fields[0] == b"P6" and int(fields[3]) == 255 and (w, h) == (width, height), fields
+    return [[tuple(data[at + 3 * (row * w + col):at + 3 * (row * w + col) + 3]) for col in range(w)]
+            for row in range(h)]
+
+
+def green_columns(rows):
+    """The columns holding digit pixels: bright green, little red or blue (anti-aliased edges included)."""
+    return sorted({col for row in rows for col, (r, g, b) in enumerate(row) if g > 160 and r < 110 and b < 110})
+
+
+def runs(columns):
+    """Consecutive column numbers grouped: one group a blob of ink."""
+    groups = []
+    for col in columns:
+        if groups and col == groups[-1][-1] + 1:
+            groups[-1].append(col)
+        else:
+            groups.append([col])
+    return groups
+
+
+class ProgramTest(unittest.TestCase):
+    def start(self, **options):
+        app = App(**options)
+        self.addCleanup(app.close)
+        return app
+
+    def started(self, **options):
+        app = self.start(**options)
+        app.wait_window()
+        return app
+
+    def test_opens_with_its_captions_and_ends_with_status_0(self):
+        app = self.started()
+        self.assertEqual(app.time(), ["0", "5", "0"])
+        self.assertEqual(app.text("Label1"), "时      分      秒")
+        self.assertEqual(app.text("Label3"), "看谁最幸运？")
+        self.assertEqual(app.text("Label2"), "")
+        self.assertEqual([app.text(b) for b in ("Command1", "Command2", "Command4")], ["开始/停止", "复位", "抽签"])
+        self.assertEqual(app.locked(), [False, False, False])
+        # The clock line: today's date, following the wall clock's seconds.
+        clock = app.text("Label4")
+        self.assertIn(str(datetime.date.today().year), clock)
+        wait_for(lambda: app.text("Label4") != clock, timeout=3, what="the clock line to move on")
+        app.driver("close-window")
+        self.assertEqual(app.process.wait(30), 0)
+
+    def test_leaving_a_field_puts_it_in_normal_form(self):
+        app = self.started()
+        cases = [("m", "75", "h", "59"), ("h", "30", "s", "23"), ("s", "7.9", "Command1", "7"),
+                 ("s", "abc", "m", "0")]
+        for field, typed, next_field, shown in cases:
+            with self.subTest(field=field, typed=typed):
+                app.driver("focus", ID[field])
+                app.driver("set-text", ID[field], typed)
+                self.assertEqual(app.text(field), typed)
+                app.driver("focus", ID[next_field])
+                self.assertEqual(app.text(field), shown)
+
+    def test_start_pause_and_resume(self):
+        app = self.started()
+        app.click("Command1")
+        wait_for(lambda: app.seconds_left() < 300, timeout=3, what="the countdown to start")
+        self.assertEqual(app.locked(), [True, True, True])
+        app.click("Command1")
+        time.sleep(0.3)
+        paused = app.seconds_left()
+        time.sleep(1.5)
+        self.assertEqual(app.seconds_left(), paused)
+        self.assertEqual(app.locked(), [True, True, True])
+        app.click("Command1")
+        wait_for(lambda: app.seconds_left() < paused, timeout=3, what="the countdown to resume")
+        # One second a second.
+        started, left = time.monotonic(), app.seconds_left()
+        time.sleep(2.2)
+        counted = left - app.seconds_left()
+        self.assertTrue(2 <= counted <= 3, f"{counted} s counted in {time.monotonic() - started:.1f} s")
+
+    def test_countdown_ends_in_the_time_up_box(self):
+        app = self.started()
+        app.driver("set-text", ID["m"], "0")
+        app.driver("set-text", ID["s"], "3")
+        clicked = time.monotonic()
+        app.click("Command1")
+        self.assertEqual(app.box(), (TITLE, "时间到！"))
+        waited = time.monotonic() - clicked
+        self.assertTrue(2.5 <= waited <= 6, f"the box came after {waited:.1f} s")
+        self.assertEqual(app.time(), ["0", "0", "0"])
+        # Locked while the box is open, editable once it is closed.
+        time.sleep(0.5)
+        self.assertEqual(app.locked(), [True, True, True])
+        app.driver("close-box")
+        wait_for(lambda: app.locked() == [False, False, False], timeout=3, what="the fields to unlock")
+
+    def test_reset_stops_the_countdown_and_clears_the_draw(self):
+        app = self.started()
+        app.click("Command4")
+        wait_for(lambda: app.text("Label2") in NAMES, timeout=3, what="a name to roll")
+        app.driver("set-text", ID["h"], "1")
+        app.click("Command1")
+        wait_for(lambda: app.time() != ["1", "5", "0"], timeout=3, what="the countdown to start")
+        time.sleep(2.5)  # the draw settles
+        app.click("Command2")
+        wait_for(lambda: app.text("Label2") == "", timeout=3, what="the draw label to clear")
+        self.assertEqual(app.time(), ["0", "5", "0"])
+        self.assertEqual(app.locked(), [False, False, False])
+        self.assertEqual(app.text("Label3"), "看谁最幸运？")
+        time.sleep(1.2)
+        self.assertEqual(app.time(), ["0", "5", "0"])
+
+    def test_draw_rolls_and_settles_on_a_name_whatever_the_encoding(self):
+        text = "\r\n".join(NAMES) + "\r\n"
+        encodings = {"GBK": text.encode("gbk"), "UTF-8": text.encode("utf-8"),
+                     "UTF-16 with a byte order mark": codecs.BOM_UTF16_LE + text.encode("utf-16-le")}
+        for encoding, class_list in encodings.items():
+            with self.subTest(encoding=encoding), App(class_list=class_list) as app:
+                app.wait_window()
+                clicked = time.monotonic()
+                app.click("Command4")
+                seen = set()
+                while time.monotonic() - clicked < 1.5:
+                    seen.add(app.text("Label2"))
+                # A read can fall between two names: the driver asks for the length, then for the text.
+                self.assertTrue(all(any(name.startswith(text) for name in NAMES) for text in seen), seen)
+                self.assertTrue(len(seen & set(NAMES)) >= 2, f"the label did not roll: {seen}")
+                time.sleep(max(0.0, clicked + 2.6 - time.monotonic()))
+                drawn = app.text("Label2")
+                self.assertIn(drawn, NAMES)
+                time.sleep(0.5)
+                self.assertEqual(app.text("Label2"), drawn)
+
+    def test_missing_class_list_shows_the_error_and_ends_with_status_1(self):
+        app = self.start(class_list=None)
+        # The window that owns the box is never shown, and the driver finds boxes through it: ask again
+        # until the program has made it.
+        def box():
+            status, lines, _ = run_driver_once("wait-box", 2000)
+            return lines if status == 0 else None
+
+        title, text = wait_for(box, timeout=60, interval=0.2, what="the error box")
+        self.assertEqual(title, TITLE)
+        self.assertIn("找不到班级名单文件", text)
+        self.assertIn(app.windows_path("student.txt"), text)
+        app.driver("close-box")
+        self.assertEqual(app.process.wait(30), 1)
+        self.assertIn("找不到班级名单文件", app.error_text())
+        self.assertIn(app.windows_path("student.txt"), app.error_text())
+
+    def test_credits_on_a_double_click_on_the_background_only(self):
+        app = self.started()
+        for label, (x, y) in LABEL_POINTS.items():
+            with self.subTest(on=label):
+                app.driver("dblclick", x, y)
+                status, lines, _ = run_driver_once("wait-box", 1500)
+                self.assertNotEqual(status, 0, f"a box opened: {lines}")
+        app.driver("dblclick", *BACKGROUND_POINT)
+        title, text = app.box()
+        self.assertEqual(title, TITLE)
+        self.assertTrue(text.startswith("程序设计 "), text)
+        app.driver("close-box")
+
+    def test_two_digits_show_whole_in_a_field(self):
+        app = self.started()
+        app.driver("focus", ID["m"])
+        app.driver("set-text", ID["m"], "23")
+        app.driver("focus", ID["s"])  # no caret or selection left in the field
+        self.assertEqual(app.text("m"), "23")
+        time.sleep(0.5)
+        left, top = app.client_origin()
+        x, y, width, height = FIELD_RECT["m"]
+        columns = green_columns(screen_pixels(left + x, top + y, width, height))
+        self.assertTrue(columns, "no green digits on the screen")
+        # Ink on the first or last column the edit draws means a digit was cut there or scrolled away.
+        inked = f"columns {columns[0]}-{columns[-1]} inked"
+        self.assertGreater(columns[0], FIELD_INSET, "digits reach the left edge: " + inked)
+        self.assertLess(columns[-1], width - FIELD_INSET - 1, "digits reach the right edge: " + inked)
+        self.assertEqual(len(runs(columns)), 2, f"not two separate digits: {runs(columns)}")
+
+
+def start_display():
+    """A private Xvfb when none is given; it ends with this runner."""
+    read_fd, write_fd = os.pipe()
+    subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                     pass_fds=[write_fd], preexec_fn=die_with_parent, stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as pipe:
+        display = pipe.readline().strip()
+    if not display:
+        raise RuntimeError("Xvfb did not start")
+    os.environ["DISPLAY"] = ":" + display
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    # Absolute: the program starts in a folder of its own.
+    PROGRAM, DRIVER = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    del sys.argv[1:3]
+    if not os.environ.get("DISPLAY"):
+        start_display()
+    unittest.main(verbosity=2)

@@ -1,0 +1,527 @@
+#include "controls.h"
+#include "handles.h"
+#include "main_window.h"
+#include "text.h"
+#include "window/layout.h"
+
+#include <QTest>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string textOf(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return win32::narrow(text);
+}
+
+std::string classOf(HWND window)
+{
+    wchar_t name[64] {};
+    GetClassNameW(window, name, 64);
+    std::wstring lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return towlower(c); });
+    return win32::narrow(lower);
+}
+
+// Where a control lies in its parent's client area.
+RECT placeOf(HWND control)
+{
+    RECT rect {};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+}
+
+LOGFONTW fontOf(HWND control)
+{
+    LOGFONTW font {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    return font;
+}
+
+bool operator==(const RECT &a, const RECT &b)
+{
+    return EqualRect(&a, &b) != FALSE;
+}
+
+// The control's client area as it draws it, pixel by pixel.
+class Rendering
+{
+public:
+    explicit Rendering(HWND control)
+    {
+        RECT client {};
+        GetClientRect(control, &client);
+        m_width = client.right;
+        m_height = client.bottom;
+        const win32::WindowDc screen(nullptr);
+        const std::unique_ptr<std::remove_pointer_t<HDC>, decltype(&DeleteDC)> dc(
+            CreateCompatibleDC(screen.get()), &DeleteDC);
+        const std::unique_ptr<std::remove_pointer_t<HBITMAP>, win32::GdiObjectDeleter> bitmap(
+            CreateCompatibleBitmap(screen.get(), m_width, m_height));
+        const win32::Selection selected(dc.get(), bitmap.get());
+        SendMessageW(
+            control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT | PRF_ERASEBKGND);
+        for (int y = 0; y < m_height; ++y) {
+            for (int x = 0; x < m_width; ++x) {
+                m_pixels.push_back(GetPixel(dc.get(), x, y));
+            }
+        }
+    }
+
+    [[nodiscard]] std::size_t count(COLORREF colour) const
+    {
+        return static_cast<std::size_t>(std::count(m_pixels.begin(), m_pixels.end(), colour));
+    }
+    [[nodiscard]] std::size_t size() const { return m_pixels.size(); }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<COLORREF> m_pixels;
+};
+
+COLORREF colour(const window::Rgb &rgb)
+{
+    return RGB(rgb.red, rgb.green, rgb.blue);
+}
+
+// A class list in the temporary folder, removed again with its owner.
+class ClassListOnDisk
+{
+public:
+    explicit ClassListOnDisk(const std::string &bytes)
+    {
+        wchar_t folder[MAX_PATH + 1] {};
+        wchar_t file[MAX_PATH + 1] {};
+        GetTempPathW(MAX_PATH + 1, folder);
+        GetTempFileNameW(folder, L"ost", 0, file);
+        m_path = file;
+        const win32::UniqueHandle handle(
+            CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+    ~ClassListOnDisk() { DeleteFileW(m_path.c_str()); }
+    ClassListOnDisk(const ClassListOnDisk &) = delete;
+    ClassListOnDisk &operator=(const ClassListOnDisk &) = delete;
+
+    [[nodiscard]] const std::wstring &path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+};
+
+// Runs the program's own message loop for about this long.
+void runLoopFor(win32::MainWindow &window, UINT milliseconds)
+{
+    const win32::UniqueWindow watcher(
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    SetTimer(watcher.get(), 1, milliseconds, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+    static_cast<void>(window.run());
+}
+
+void pumpMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+} // namespace
+
+class TestWin32Window : public QObject
+{
+    Q_OBJECT
+
+    runtime::SteadyClock m_clock;
+    std::unique_ptr<win32::MainWindow> m_window;
+
+    [[nodiscard]] HWND control(std::string_view name) const { return m_window->control(name); }
+    [[nodiscard]] UINT dpi() const { return win32::windowDpi(m_window->handle()); }
+
+    void showWindow()
+    {
+        m_window->show(SW_SHOWNORMAL);
+        SetForegroundWindow(m_window->handle());
+        pumpMessages();
+    }
+
+private Q_SLOTS:
+    // The class list is never read: load() is not called.
+    void init() { m_window = std::make_unique<win32::MainWindow>(GetModuleHandleW(nullptr), m_clock); }
+    void cleanup() { m_window.reset(); }
+
+    void controlsFollowTheLayoutTable_data()
+    {
+        QTest::addColumn<std::string>("name");
+        QTest::addColumn<std::string>("className");
+        QTest::addColumn<unsigned long>("wanted");
+        QTest::addColumn<unsigned long>("unwanted");
+        const auto row = [](std::string name, std::string className, DWORD wanted, DWORD unwanted) {
+            QTest::newRow(name.c_str()) << name << className << static_cast<unsigned long>(wanted)
+                                        << static_cast<unsigned long>(unwanted);
+        };
+        // Labels show "&" as itself and take no focus; only the draw label is framed and centred.
+        const DWORD label = WS_VISIBLE | SS_NOPREFIX;
+        row("Label4", "static", label, WS_TABSTOP | WS_BORDER | SS_CENTER | SS_NOTIFY);
+        row("Label1", "static", label, WS_TABSTOP | WS_BORDER | SS_CENTER | SS_NOTIFY);
+        row("Label3", "static", label, WS_TABSTOP | WS_BORDER | SS_CENTER | SS_NOTIFY);
+        row("Label2", "static", label | SS_CENTER | SS_CENTERIMAGE | WS_BORDER, WS_TABSTOP | SS_NOTIFY);
+        // Single-line, left-aligned, scrolling, any text accepted.
+        const DWORD field = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
+        const DWORD notField = ES_MULTILINE | ES_READONLY | ES_NUMBER | ES_CENTER | ES_RIGHT | ES_PASSWORD;
+        row("h", "edit", field, notField);
+        row("m", "edit", field, notField);
+        row("s", "edit", field, notField);
+        // Plain push buttons: none is the default that Enter would press.
+        const DWORD button = WS_VISIBLE | WS_TABSTOP;
+        row("Command1", "button", button, BS_DEFPUSHBUTTON | BS_CHECKBOX);
+        row("Command2", "button", button, BS_DEFPUSHBUTTON | BS_CHECKBOX);
+        row("Command4", "button", button, BS_DEFPUSHBUTTON | BS_CHECKBOX);
+    }
+    void controlsFollowTheLayoutTable()
+    {
+        QFETCH(std::string, name);
+        QFETCH(std::string, className);
+        QFETCH(unsigned long, wanted);
+        QFETCH(unsigned long, unwanted);
+        const window::ControlSpec &entry = window::control(name);
+        QCOMPARE(entry.name, std::string_view(name));
+        const HWND window = control(name);
+        QVERIFY(window != nullptr);
+        QCOMPARE(GetParent(window), m_window->handle());
+        QCOMPARE(classOf(window), className);
+        QCOMPARE(GetDlgCtrlID(window), entry.id);
+        QCOMPARE(textOf(window), std::string(entry.text));
+        const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+        QCOMPARE(style & wanted, static_cast<DWORD>(wanted));
+        QCOMPARE(style & unwanted, DWORD {0});
+        QVERIFY(placeOf(window) == win32::pixelRect(entry.rect, dpi()));
+        const LOGFONTW font = fontOf(window);
+        QCOMPARE(win32::narrow(font.lfFaceName), std::string(entry.font.face));
+        QCOMPARE(font.lfHeight, LONG {win32::fontHeight(entry.font.points, dpi())});
+        QCOMPARE(font.lfWeight, LONG {entry.font.bold ? FW_BOLD : FW_NORMAL});
+        QCOMPARE(int(font.lfCharSet), GB2312_CHARSET);
+        QCOMPARE(int(font.lfItalic) + int(font.lfUnderline) + int(font.lfStrikeOut), 0);
+    }
+
+    void pixelsAndFontSizes_data()
+    {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<unsigned>("dpi");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("client width at 96 dpi") << window::kClientWidth << 96u << 857;
+        QTest::newRow("client height at 96 dpi") << window::kClientHeight << 96u << 284;
+        QTest::newRow("client width at 144 dpi") << window::kClientWidth << 144u << 1286;
+        QTest::newRow("a field's width at 120 dpi") << 1695 << 120u << 141;
+    }
+    void pixelsAndFontSizes()
+    {
+        QFETCH(int, twips);
+        QFETCH(unsigned, dpi);
+        QFETCH(int, pixels);
+        QCOMPARE(win32::pixels(twips, dpi), pixels);
+    }
+
+    void fontHeights_data()
+    {
+        QTest::addColumn<double>("points");
+        QTest::addColumn<unsigned>("dpi");
+        QTest::addColumn<int>("height");
+        QTest::newRow("72 pt digits at 96 dpi") << 72.0 << 96u << -96;
+        QTest::newRow("14.25 pt buttons at 96 dpi") << 14.25 << 96u << -19;
+        QTest::newRow("15.75 pt clock at 96 dpi") << 15.75 << 96u << -21;
+        QTest::newRow("21.75 pt at 144 dpi rounds half up") << 21.75 << 144u << -44;
+        QTest::newRow("14.25 pt at 120 dpi rounds") << 14.25 << 120u << -24;
+    }
+    void fontHeights()
+    {
+        QFETCH(double, points);
+        QFETCH(unsigned, dpi);
+        QFETCH(int, height);
+        QCOMPARE(win32::fontHeight(points, dpi), height);
+    }
+
+    void windowFrame()
+    {
+        const HWND window = m_window->handle();
+        QCOMPARE(textOf(window), std::string(window::kCaption));
+        RECT client {};
+        GetClientRect(window, &client);
+        QCOMPARE(int(client.right), win32::pixels(window::kClientWidth, dpi()));
+        QCOMPARE(int(client.bottom), win32::pixels(window::kClientHeight, dpi()));
+        const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+        const DWORD wanted = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME;
+        QCOMPARE(style & wanted, wanted);
+        QCOMPARE(style & WS_MAXIMIZEBOX, DWORD {0});
+        QVERIFY((GetClassLongPtrW(window, GCL_STYLE) & CS_DBLCLKS) != 0);
+    }
+
+    void opensWithFocusInMinutesAndTabsInTheFocusOrder()
+    {
+        showWindow();
+        QCOMPARE(GetFocus(), control(window::kFocusOrder.front()));
+        HWND at = control(window::kFocusOrder.front());
+        for (std::size_t i = 1; i <= window::kFocusOrder.size(); ++i) {
+            at = GetNextDlgTabItem(m_window->handle(), at, FALSE);
+            QCOMPARE(at, control(window::kFocusOrder[i % window::kFocusOrder.size()]));
+        }
+    }
+
+    void timeFieldsLieOverLabel1()
+    {
+        const RECT label1 = placeOf(control("Label1"));
+        for (const char *name : {"h", "m", "s"}) {
+            RECT overlap {};
+            const RECT field = placeOf(control(name));
+            QVERIFY(IntersectRect(&overlap, &label1, &field));
+            const POINT inside {overlap.left + 1, overlap.top};
+            QCOMPARE(ChildWindowFromPointEx(m_window->handle(), inside, CWP_SKIPINVISIBLE), control(name));
+        }
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<std::string>("name");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<unsigned long>("background");
+        QTest::addColumn<unsigned long>("text");
+        const auto green = static_cast<unsigned long>(colour(window::kFieldText));
+        const auto black = static_cast<unsigned long>(colour(window::kFieldBackground));
+        const auto red = static_cast<unsigned long>(colour(window::kDrawText));
+        const auto menuText = static_cast<unsigned long>(GetSysColor(COLOR_MENUTEXT));
+        QTest::newRow("editable field") << "m"s << false << black << green;
+        // A read-only edit asks its parent with WM_CTLCOLORSTATIC instead.
+        QTest::newRow("locked field") << "m"s << true << black << green;
+        QTest::newRow("draw label") << "Label2"s << false << menuText << red;
+    }
+    void colours()
+    {
+        QFETCH(std::string, name);
+        QFETCH(bool, locked);
+        QFETCH(unsigned long, background);
+        QFETCH(unsigned long, text);
+        const HWND window = control(name);
+        SendMessageW(window, EM_SETREADONLY, locked, 0);
+        SetWindowTextW(window, L"88");
+        const Rendering drawn(window);
+        QVERIFY(drawn.size() > 0);
+        // Mostly background, and the text in its colour: neither left to the system's defaults.
+        QVERIFY(drawn.count(static_cast<COLORREF>(background)) > drawn.size() / 2);
+        QVERIFY(drawn.count(static_cast<COLORREF>(text)) > 50);
+    }
+
+    void twoDigitsFitInATimeField()
+    {
+        for (const char *name : {"h", "m", "s"}) {
+            const HWND field = control(name);
+            RECT room {};
+            SendMessageW(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+            const win32::WindowDc dc(field);
+            const win32::Selection selected(
+                dc.get(), reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0)));
+            int widest = 0;
+            for (const wchar_t *pair :
+                {L"00", L"11", L"22", L"33", L"44", L"55", L"66", L"77", L"88", L"99"}) {
+                SIZE size {};
+                GetTextExtentPoint32W(dc.get(), pair, 2, &size);
+                widest = std::max(widest, int(size.cx));
+            }
+            QVERIFY2(widest < room.right - room.left,
+                (std::string(name) + ": two digits " + std::to_string(widest) + " px wide, room for "
+                    + std::to_string(room.right - room.left))
+                    .c_str());
+        }
+    }
+
+    void leavingAFieldNormalizesIt_data()
+    {
+        QTest::addColumn<std::string>("name");
+        QTest::addColumn<std::string>("typed");
+        QTest::addColumn<std::string>("shown");
+        QTest::newRow("minutes above range") << "m"s
+                                             << "75"s
+                                             << "59"s;
+        QTest::newRow("hours above range") << "h"s
+                                           << "75"s
+                                           << "23"s;
+        QTest::newRow("seconds, a fraction") << "s"s
+                                             << "7.9"s
+                                             << "7"s;
+        QTest::newRow("Chinese text reads as nothing") << "s"s
+                                                       << "五"s
+                                                       << "0"s;
+    }
+    void leavingAFieldNormalizesIt()
+    {
+        QFETCH(std::string, name);
+        QFETCH(std::string, typed);
+        QFETCH(std::string, shown);
+        showWindow();
+        SetFocus(control(name));
+        SetWindowTextW(control(name), win32::widen(typed).c_str());
+        QCOMPARE(textOf(control(name)), typed);
+        SetFocus(control("Command2"));
+        QCOMPARE(textOf(control(name)), shown);
+    }
+
+    void clickingStartAfterTypingReadsTheNormalizedTimeAndLocksTheFields()
+    {
+        showWindow();
+        SetFocus(control("m"));
+        SetWindowTextW(control("m"), L"75");
+        // Pressing the button takes the focus from the field first, as a mouse click does.
+        SendMessageW(control("Command1"), BM_CLICK, 0, 0);
+        QCOMPARE(textOf(control("m")), "59"s);
+        for (const char *name : {"h", "m", "s"}) {
+            QVERIFY((GetWindowLongPtrW(control(name), GWL_STYLE) & ES_READONLY) != 0);
+        }
+        SendMessageW(control("Command2"), BM_CLICK, 0, 0);
+        QCOMPARE(textOf(control("h")) + textOf(control("m")) + textOf(control("s")), "050"s);
+        QVERIFY((GetWindowLongPtrW(control("m"), GWL_STYLE) & ES_READONLY) == 0);
+    }
+
+    void laysItselfOutAgainWhenTheDpiChanges_data()
+    {
+        QTest::addColumn<unsigned>("newDpi");
+        QTest::newRow("150 %") << 144u;
+        QTest::newRow("200 %") << 192u;
+        QTest::newRow("back to 100 %") << 96u;
+    }
+    void laysItselfOutAgainWhenTheDpiChanges()
+    {
+        QFETCH(unsigned, newDpi);
+        RECT suggested {100, 100, 100 + win32::pixels(window::kClientWidth, newDpi) + 16,
+            100 + win32::pixels(window::kClientHeight, newDpi) + 39};
+        SendMessageW(m_window->handle(), WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi),
+            reinterpret_cast<LPARAM>(&suggested));
+        // Where the system suggests; the size it may cut to the screen.
+        RECT outer {};
+        GetWindowRect(m_window->handle(), &outer);
+        QCOMPARE(outer.left, suggested.left);
+        QCOMPARE(outer.top, suggested.top);
+        for (const window::ControlSpec &entry : window::kControls) {
+            const HWND window = control(entry.name);
+            QVERIFY2(
+                placeOf(window) == win32::pixelRect(entry.rect, newDpi), std::string(entry.name).c_str());
+            QCOMPARE(fontOf(window).lfHeight, LONG {win32::fontHeight(entry.font.points, newDpi)});
+        }
+    }
+
+    void drawRollsAtTheMillisecondPaceAndSettlesOnTime()
+    {
+        const ClassListOnDisk classList("Ann\r\nBob\r\nCy\r\n");
+        m_window = std::make_unique<win32::MainWindow>(GetModuleHandleW(nullptr), m_clock, classList.path());
+        // The draw settles two seconds after the start, for a draw begun within them as here.
+        const auto started = m_clock.now();
+        QVERIFY(m_window->load());
+        showWindow();
+        window::WindowLogic &logic = m_window->logic();
+        const auto clicked = m_clock.now();
+        SendMessageW(control("Command4"), BM_CLICK, 0, 0);
+        QVERIFY(logic.isTimerEnabled(window::TimerId::Timer3));
+        // The program's own loop runs the draw; a window timer of the test's looks in every 10 ms.
+        const HWND watcher
+            = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        SetTimer(watcher, 1, USER_TIMER_MINIMUM, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+        while (logic.isTimerEnabled(window::TimerId::Timer3)) {
+            QCOMPARE(m_window->run(), 0);
+        }
+        const auto settled = m_clock.now();
+        DestroyWindow(watcher);
+        const double rolled = std::chrono::duration<double>(settled - clicked).count();
+        const double lasted = std::chrono::duration<double>(settled - started).count();
+        std::printf("   %llu roll ticks in %.3f s (%.0f a second), settled %.3f s after the start\n",
+            static_cast<unsigned long long>(logic.rollTicks()), rolled, logic.rollTicks() / rolled, lasted);
+        QVERIFY(lasted >= 2.0);
+        QVERIFY(lasted < 2.1);
+        // Window timers alone could not tick more than 100 times a second.
+        QVERIFY(logic.rollTicks() / rolled >= 200);
+        const std::string drawn = textOf(control("Label2"));
+        QVERIFY2(drawn == "Ann" || drawn == "Bob" || drawn == "Cy", drawn.c_str());
+    }
+
+    void longNamesShrinkThenLoseTheirMiddle_data()
+    {
+        QTest::addColumn<std::string>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("elided");
+        enum { Full, Between, Floor };
+        QTest::newRow("short name at full size") << "张三"s << int(Full) << false;
+        QTest::newRow("long name smaller") << "Maximilian Hohenzollern"s << int(Between) << false;
+        std::string huge;
+        for (int i = 0; i < 200; ++i) {
+            huge += "王";
+        }
+        QTest::newRow("very long name shortened") << huge << int(Floor) << true;
+    }
+    void longNamesShrinkThenLoseTheirMiddle()
+    {
+        QFETCH(std::string, name);
+        QFETCH(int, size);
+        QFETCH(bool, elided);
+        const ClassListOnDisk classList(name);
+        m_window = std::make_unique<win32::MainWindow>(GetModuleHandleW(nullptr), m_clock, classList.path());
+        QVERIFY(m_window->load());
+        showWindow();
+        SendMessageW(control("Command4"), BM_CLICK, 0, 0);
+        // The one name shows from the roll's first tick.
+        runLoopFor(*m_window, 200);
+        const HWND label = control("Label2");
+        const std::string shown = textOf(label);
+        QCOMPARE(shown.find("…") != std::string::npos, elided);
+        QVERIFY(elided || shown == name);
+        const window::FontSpec &font = window::control("Label2").font;
+        const LONG full = win32::fontHeight(font.points, dpi());
+        const LONG floor = win32::fontHeight(window::kNameFloorPoints, dpi());
+        const LONG height = fontOf(label).lfHeight;
+        const std::array<bool, 3> expected {height == full, height < floor && height > full, height == floor};
+        QVERIFY2(expected.at(static_cast<std::size_t>(size)), std::to_string(height).c_str());
+        // Whole: as wide as the label at most.
+        RECT client {};
+        GetClientRect(label, &client);
+        const win32::WindowDc dc(label);
+        const win32::Selection selected(
+            dc.get(), reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        const std::wstring wide = win32::widen(shown);
+        SIZE extent {};
+        GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+        QVERIFY(extent.cx <= client.right);
+    }
+
+    void stackingOrderPutsTheFocusOrderOnTop()
+    {
+        const auto order = win32::stackingOrder();
+        QVERIFY(std::equal(window::kFocusOrder.begin(), window::kFocusOrder.end(), order.begin()));
+        // Every control once.
+        for (const window::ControlSpec &entry : window::kControls) {
+            QCOMPARE(std::count(order.begin(), order.end(), entry.name), std::ptrdiff_t {1});
+        }
+        HWND below = GetWindow(m_window->handle(), GW_CHILD);
+        for (const std::string_view name : order) {
+            QCOMPARE(below, control(name));
+            below = GetWindow(below, GW_HWNDNEXT);
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestWin32Window)
+#include "tst_win32_window.moc"
