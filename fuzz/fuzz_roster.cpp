@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     }
     for (int i = 0; i < roster.studentCount; ++i) {
-        if (roster.studentName.at(i).find_first_of("\r\n") != std::string::npos || !roster.notDrawn.at(i)) {
+        // Every line may be drawn but the blank ones.
+        if (roster.studentName.at(i).find_first_of("\r\n") != std::string::npos
+            || roster.notDrawn.at(i) == lots::IsBlankName(roster.studentName.at(i))) {
             std::abort();
         }
     }

@@ -79,7 +79,7 @@ bool WindowLogic::load()
         } else {
             error = replaced(
                 replaced("班级名单超过 {limit} 行，无法读取。\n位置：{path}\n\n请把名单减少到 {limit} "
-                         "行以内（每行一个名字），然后重新启动程序。",
+                         "行以内（每行一个名字），或者点“选择名单…”换一份名单。",
                     "{limit}", std::to_string(lots::kRosterSlots)),
                 "{path}", file.path);
         }
@@ -98,9 +98,9 @@ bool WindowLogic::load()
 
 std::string WindowLogic::loadError(const ClassListFile &file) const
 {
-    const std::string remedy
-        = replaced("请把班级名单\"{name}\"（每行一个名字）放在程序的启动文件夹中，然后重新启动程序。",
-            "{name}", kClassListName);
+    const std::string remedy = replaced(
+        "请把班级名单\"{name}\"（每行一个名字）放在程序的启动文件夹中，或者点“选择名单…”换一份名单。",
+        "{name}", kClassListName);
     std::string text;
     switch (file.status) {
     case ClassListFile::Status::Read:
@@ -113,19 +113,19 @@ std::string WindowLogic::loadError(const ClassListFile &file) const
         break;
     case ClassListFile::Status::NotRegular:
         text = "班级名单不是普通的文本文件。\n位置：{path}"
-               "\n\n请换成一个普通的文本文件（每行一个名字），然后重新启动程序。";
+               "\n\n请换成一个普通的文本文件（每行一个名字），或者点“选择名单…”换一份名单。";
         break;
     case ClassListFile::Status::TooLarge:
         text = replaced(replaced("班级名单文件太大（{size} 字节），不像是一份班级名单。\n位置：{path}\n\n"
                                  "班级名单最大 {cap} 字节（每行一个名字，最多 1001 行），请换成正确的文件，"
-                                 "然后重新启动程序。",
+                                 "或者点“选择名单…”换一份名单。",
                             "{size}", std::to_string(file.size)),
             "{cap}", std::to_string(kClassListMaxBytes));
         break;
     case ClassListFile::Status::Unreadable:
         text = "班级名单文件存在，但无法读取。\n位置：{path}"
                "\n\n请检查这个文件的读取权限（或它是否被其他程序锁定），"
-               "然后重新启动程序。";
+               "或者点“选择名单…”换一份名单。";
         break;
     }
     return replaced(text, "{path}", file.path);
