@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace win32 {
 
@@ -41,6 +42,12 @@ std::wstring fullPath(const std::wstring &path)
 ClassListFile::ClassListFile(std::wstring path)
     : m_path(std::move(path))
 {
+}
+
+void ClassListFile::setPath(std::wstring path)
+{
+    m_path = std::move(path);
+    m_file = UniqueHandle {};
 }
 
 window::ClassListFile ClassListFile::read()

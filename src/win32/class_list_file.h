@@ -17,6 +17,10 @@ public:
 
     [[nodiscard]] window::ClassListFile read();
 
+    [[nodiscard]] const std::wstring &path() const { return m_path; }
+    // Another list in place of this one; the file held open so far is let go.
+    void setPath(std::wstring path);
+
 private:
     [[nodiscard]] window::ClassListFile::Status open(const std::wstring &fullPath);
     [[nodiscard]] window::ClassListFile::Status readOpened(window::ClassListFile &result);

@@ -350,11 +350,31 @@ void MainWindow::showNextMessage(window::Message message)
     }
     const std::string text = std::move(m_pendingMessages.front());
     m_pendingMessages.pop_front();
-    const bool fatal = message == window::Message::LoadError;
-    // The window is never shown when the class list fails: that box stands alone.
-    MessageBoxW(fatal ? nullptr : handle(), widen(text).c_str(), widen(window::kApplicationTitle).c_str(),
-        MB_OK | (fatal ? MB_ICONERROR : 0));
+    if (message == window::Message::LoadError) {
+        // The window is never shown when the class list fails: the box and the dialog stand alone.
+        if (m_dialogs.offerChoice(text)) {
+            classListChosen(m_dialogs.chooseFile(m_classList.path()));
+        } else {
+            classListChosen(std::nullopt);
+        }
+        return;
+    }
+    MessageBoxW(handle(), widen(text).c_str(), widen(window::kApplicationTitle).c_str(), MB_OK);
     m_logic.messageClosed(message);
+}
+
+void MainWindow::classListChosen(std::optional<std::wstring> path)
+{
+    if (!path) {
+        m_logic.messageClosed(window::Message::LoadError);
+        return;
+    }
+    // The chosen list goes through every check of a list given at start; a bad one opens the box again.
+    m_classList.setPath(std::move(*path));
+    if (m_logic.load()) {
+        // As the program was asked to show its window when it started.
+        show(SW_SHOWDEFAULT);
+    }
 }
 
 std::string MainWindow::fieldText(window::Field id) const

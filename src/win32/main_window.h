@@ -1,5 +1,6 @@
 #pragma once
 
+#include "class_list_dialogs.h"
 #include "class_list_file.h"
 #include "controls.h"
 #include "handles.h"
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace win32 {
 
@@ -35,6 +37,9 @@ public:
     void show(int showCommand);
     // The message loop, until the program ends; returns its exit status.
     [[nodiscard]] int run();
+
+    // In place of the real error box and Open dialog, which would wait for a person.
+    void setClassListDialogs(ClassListDialogs dialogs) { m_dialogs = std::move(dialogs); }
 
     [[nodiscard]] HWND handle() const { return m_window.get(); }
     [[nodiscard]] HWND control(std::string_view name) const;
@@ -60,6 +65,8 @@ private:
     void focusReceived();
     void wakeTimerFired();
     void showNextMessage(window::Message message);
+    // Nothing: the teacher quit instead of choosing.
+    void classListChosen(std::optional<std::wstring> path);
 
     [[nodiscard]] HWND field(window::Field field) const;
     [[nodiscard]] HWND label(window::Label label) const;
@@ -79,6 +86,7 @@ private:
 
     runtime::Clock &m_clock;
     ClassListFile m_classList;
+    ClassListDialogs m_dialogs;
     UniqueWindow m_window;
     // The children belong to the window and go with it; their fonts are ours.
     std::array<HWND, window::kControls.size()> m_controls {};

@@ -12,6 +12,7 @@ import codecs
 import ctypes
 import datetime
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -27,6 +28,10 @@ DRIVER = None
 CAPTION = "Ostrevane课堂教学工具——抽签&倒计时程序"
 TITLE = "Ostrevane"
 NAMES = ["张三", "李四", "王五", "Ann & Bob"]
+OTHER_NAMES = ["赵六", "钱七"]
+
+# "退出" in the class list error box: a button of a task dialog, not IDCANCEL.
+QUIT_BUTTON = 101
 
 # Dialog control IDs, as the layout table gives them.
 ID = {"h": 1001, "m": 1002, "s": 1003, "Command1": 1101, "Command2": 1102, "Command4": 1104,
@@ -121,15 +126,15 @@ class Driver:
 class App:
     """One run of the program in a folder of its own, with its driver."""
 
-    def __init__(self, class_list=("\r\n".join(NAMES) + "\r\n").encode("gbk")):
+    def __init__(self, class_list=("\r\n".join(NAMES) + "\r\n").encode("gbk"), arguments=()):
         self.folder = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-")
         if class_list is not None:
             with open(os.path.join(self.folder.name, "student.txt"), "wb") as file:
                 file.write(class_list)
         self.output = tempfile.TemporaryFile()
         self.errors = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([WINE_RUN, PROGRAM], cwd=self.folder.name, stdout=self.output,
-                                        stderr=self.errors, preexec_fn=die_with_parent)
+        self.process = subprocess.Popen([WINE_RUN, PROGRAM, *arguments], cwd=self.folder.name,
+                                        stdout=self.output, stderr=self.errors, preexec_fn=die_with_parent)
         self.driver = Driver()
 
     def __enter__(self):
@@ -154,8 +159,29 @@ class App:
         self.folder = None
 
     def windows_path(self, name):
-        """How the program sees a file of its folder: Wine puts the Linux root at Z:."""
-        return "Z:" + os.path.join(self.folder.name, name).replace("/", "\\")
+        """How the program sees a file of its folder."""
+        return windows_path(os.path.join(self.folder.name, name))
+
+    box_window = ()
+
+    def lone_box(self):
+        """The title and text of a box the program opens before or without its window: the driver finds
+        boxes through their program's window, which is never shown, or does not exist for a wrong command
+        line (then the box itself, titled as the program, stands in for it). Asks until there is one."""
+        def box():
+            for window in ((), ("--window", TITLE)):
+                status, lines, _ = run_driver_once(*window, "wait-box", 1000)
+                if status == 0:
+                    return window, lines
+            return None
+
+        self.box_window, lines = wait_for(box, timeout=60, interval=0.2, what="a box")
+        return tuple(lines)
+
+    def close_lone_box(self, button=None):
+        status, _, error = run_driver_once(*self.box_window, "close-box", *([button] if button else []))
+        if status != 0:
+            raise AssertionError("driver: " + error.strip())
 
     def error_text(self):
         self.errors.seek(0)
@@ -187,6 +213,17 @@ class App:
         left, top, right, bottom = map(int, self.driver("window-rect").split())
         border = (right - left - CLIENT_SIZE[0]) // 2
         return left + border, bottom - border - CLIENT_SIZE[1]
+
+
+def windows_path(path):
+    """How the program sees a Linux path: Wine puts the Linux root at Z:."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def project_version():
+    """The version the build gives the program, from the project's CMakeLists.txt."""
+    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as file:
+        return re.search(r"project\(\w+ VERSION ([0-9.]+)", file.read()).group(1)
 
 
 def screen_pixels(x, y, width, height):
@@ -340,20 +377,53 @@ class ProgramTest(unittest.TestCase):
 
     def test_missing_class_list_shows_the_error_and_ends_with_status_1(self):
         app = self.start(class_list=None)
-        # The window that owns the box is never shown, and the driver finds boxes through it: ask again
-        # until the program has made it.
-        def box():
-            status, lines, _ = run_driver_once("wait-box", 2000)
-            return lines if status == 0 else None
-
-        title, text = wait_for(box, timeout=60, interval=0.2, what="the error box")
+        title, text = app.lone_box()
         self.assertEqual(title, TITLE)
         self.assertIn("找不到班级名单文件", text)
         self.assertIn(app.windows_path("student.txt"), text)
-        app.driver("close-box")
+        app.close_lone_box(QUIT_BUTTON)
         self.assertEqual(app.process.wait(30), 1)
         self.assertIn("找不到班级名单文件", app.error_text())
         self.assertIn(app.windows_path("student.txt"), app.error_text())
+
+    def test_a_list_given_on_the_command_line(self):
+        lists = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-lists-")
+        self.addCleanup(lists.cleanup)
+        os.mkdir(os.path.join(lists.name, "三年二班"))
+        text = ("\r\n".join(OTHER_NAMES) + "\r\n").encode("gbk")
+        for name in ("名单 甲.txt", os.path.join("三年二班", "student.txt")):
+            with open(os.path.join(lists.name, name), "wb") as file:
+                file.write(text)
+        # The folder it starts in holds a student.txt of other names, which the argument must win over.
+        cases = {"a file of any name in another folder": os.path.join(lists.name, "名单 甲.txt"),
+                 "a folder holding student.txt": os.path.join(lists.name, "三年二班")}
+        for case, path in cases.items():
+            with self.subTest(case), App(arguments=[windows_path(path)]) as app:
+                app.wait_window()
+                app.click("Command4")
+                wait_for(lambda: app.text("Label2") != "", timeout=3, what="the draw to roll")
+                time.sleep(2.5)  # settled
+                self.assertIn(app.text("Label2"), OTHER_NAMES)
+                app.driver("close-window")
+                self.assertEqual(app.process.wait(30), 0)
+
+    def test_command_lines_that_end_in_a_box(self):
+        usage = "用法：ostrevane [名单]"
+        cases = [(["a.txt", "b.txt"], 2, ["多出的是“b.txt”", usage]),
+                 (["-x"], 2, ["未知选项“-x”", usage]),
+                 (["--help"], 0, [usage]),
+                 (["/?"], 0, [usage]),
+                 (["--version"], 0, ["ostrevane " + project_version()])]
+        for arguments, status, texts in cases:
+            with self.subTest(arguments=arguments), App(arguments=arguments) as app:
+                title, text = app.lone_box()
+                self.assertEqual(title, TITLE)
+                for piece in texts:
+                    self.assertIn(piece, text)
+                app.close_lone_box()
+                self.assertEqual(app.process.wait(30), status)
+                if status == 2:
+                    self.assertIn(texts[0], app.error_text())
 
     def test_credits_on_a_double_click_on_the_background_only(self):
         app = self.started()

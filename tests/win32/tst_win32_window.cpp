@@ -1,5 +1,7 @@
+#include "class_list_dialogs.h"
 #include "controls.h"
 #include "handles.h"
+#include "lots/roster.h"
 #include "main_window.h"
 #include "text.h"
 #include "window/layout.h"
@@ -15,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -127,13 +130,56 @@ private:
     std::wstring m_path;
 };
 
-// Runs the program's own message loop for about this long.
-void runLoopFor(win32::MainWindow &window, UINT milliseconds)
+// A folder of class lists in the temporary folder: "名单.txt" with two names, "多.txt" with one name too
+// many, and the folder "班级" without a student.txt; removed again with its owner.
+class ClassListFolder
+{
+public:
+    ClassListFolder()
+    {
+        wchar_t base[MAX_PATH + 1] {};
+        GetTempPathW(MAX_PATH + 1, base);
+        m_path = std::wstring(base) + L"ostrevane-window-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(m_path.c_str(), nullptr);
+        CreateDirectoryW(path(L"班级").c_str(), nullptr);
+        write(L"名单.txt", "甲\r\n乙\r\n");
+        std::string many;
+        for (int i = 0; i <= lots::kRosterSlots; ++i) {
+            many += "名" + std::to_string(i) + "\r\n";
+        }
+        write(L"多.txt", many);
+    }
+    ~ClassListFolder()
+    {
+        DeleteFileW(path(L"名单.txt").c_str());
+        DeleteFileW(path(L"多.txt").c_str());
+        RemoveDirectoryW(path(L"班级").c_str());
+        RemoveDirectoryW(m_path.c_str());
+    }
+    ClassListFolder(const ClassListFolder &) = delete;
+    ClassListFolder &operator=(const ClassListFolder &) = delete;
+
+    [[nodiscard]] std::wstring path(const std::wstring &name) const { return m_path + L"\\" + name; }
+
+private:
+    void write(const std::wstring &name, const std::string &bytes) const
+    {
+        const win32::UniqueHandle file(CreateFileW(
+            path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+
+    std::wstring m_path;
+};
+
+// Runs the program's own message loop for about this long, unless the program ends first; its status.
+int runLoopFor(win32::MainWindow &window, UINT milliseconds)
 {
     const win32::UniqueWindow watcher(
         CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
     SetTimer(watcher.get(), 1, milliseconds, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
-    static_cast<void>(window.run());
+    return window.run();
 }
 
 void pumpMessages()
@@ -505,6 +551,70 @@ private Q_SLOTS:
         SIZE extent {};
         GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
         QVERIFY(extent.cx <= client.right);
+    }
+
+    void classListErrorOffersToChooseAnother_data()
+    {
+        // At each error box: "quit", "cancel" (choose, then cancel the Open dialog), or the file chosen.
+        QTest::addColumn<std::vector<std::string>>("answers");
+        QTest::addColumn<bool>("shown");
+        using Answers = std::vector<std::string>;
+        QTest::newRow("quit") << Answers {"quit"} << false;
+        QTest::newRow("cancel the Open dialog") << Answers {"cancel"} << false;
+        QTest::newRow("a good list") << Answers {"名单.txt"} << true;
+        QTest::newRow("a missing list, then quit") << Answers {"无.txt", "quit"} << false;
+        QTest::newRow("a folder, then a good list") << Answers {"班级", "名单.txt"} << true;
+        QTest::newRow("too many names, then cancel") << Answers {"多.txt", "cancel"} << false;
+        QTest::newRow("a missing list twice, then a good one")
+            << Answers {"无.txt", "无.txt", "名单.txt"} << true;
+    }
+    void classListErrorOffersToChooseAnother()
+    {
+        QFETCH(std::vector<std::string>, answers);
+        QFETCH(bool, shown);
+        const ClassListFolder folder;
+        const std::wstring missing = folder.path(L"student.txt");
+        m_window = std::make_unique<win32::MainWindow>(GetModuleHandleW(nullptr), m_clock, missing);
+        std::vector<std::string> boxTexts;
+        std::vector<std::wstring> openedFrom;
+        win32::ClassListDialogs dialogs;
+        dialogs.offerChoice = [&](std::string_view text) {
+            boxTexts.emplace_back(text);
+            return boxTexts.size() <= answers.size() && answers[boxTexts.size() - 1] != "quit";
+        };
+        dialogs.chooseFile = [&](const std::wstring &failedList) -> std::optional<std::wstring> {
+            openedFrom.push_back(failedList);
+            const std::string &answer = answers.at(boxTexts.size() - 1);
+            if (answer == "cancel") {
+                return std::nullopt;
+            }
+            return folder.path(win32::widen(answer));
+        };
+        m_window->setClassListDialogs(std::move(dialogs));
+
+        QVERIFY(!m_window->load());
+        // Quitting ends the program's loop with status 1; a good list leaves it running.
+        QCOMPARE(runLoopFor(*m_window, 1000), shown ? 0 : 1);
+        QCOMPARE(boxTexts.size(), answers.size());
+        // Every box names the list that failed, and the Open dialog starts from it.
+        std::wstring failed = missing;
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            QVERIFY2(boxTexts[i].find(win32::narrow(failed)) != std::string::npos, boxTexts[i].c_str());
+            if (answers[i] == "quit") {
+                QCOMPARE(openedFrom.size(), i);
+                break;
+            }
+            QCOMPARE(win32::narrow(openedFrom.at(i)), win32::narrow(failed));
+            failed = folder.path(win32::widen(answers[i]));
+        }
+        QCOMPARE(IsWindowVisible(m_window->handle()) != FALSE, shown);
+        if (shown) {
+            // The draw takes its names from the chosen list.
+            SendMessageW(control("Command4"), BM_CLICK, 0, 0);
+            runLoopFor(*m_window, 200);
+            const std::string drawn = textOf(control("Label2"));
+            QVERIFY2(drawn == "甲" || drawn == "乙", drawn.c_str());
+        }
     }
 
     void stackingOrderPutsTheFocusOrderOnTop()
