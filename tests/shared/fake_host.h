@@ -138,6 +138,15 @@ struct Rig
         run(std::chrono::milliseconds(2100));
     }
 
+    // The fields as "h m s", as if typed without leaving them.
+    void setTime(const std::string &time)
+    {
+        const auto first = time.find(' ');
+        const auto second = time.find(' ', first + 1);
+        host.fields
+            = {time.substr(0, first), time.substr(first + 1, second - first - 1), time.substr(second + 1)};
+    }
+
     [[nodiscard]] std::string time() const
     {
         return host.fields[0] + " " + host.fields[1] + " " + host.fields[2];

@@ -88,10 +88,7 @@ private Q_SLOTS:
         QFETCH(std::string, timersOn);
         Rig rig;
         rig.settled();
-        const auto first = before.find(' ');
-        const auto second = before.find(' ', first + 1);
-        rig.host.fields = {
-            before.substr(0, first), before.substr(first + 1, second - first - 1), before.substr(second + 1)};
+        rig.setTime(before);
         rig.host.calls.clear();
 
         if (event == "left h") {
@@ -181,10 +178,7 @@ private Q_SLOTS:
         QFETCH(bool, running);
         Rig rig;
         rig.settled();
-        const auto first = dropped.find(' ');
-        const auto second = dropped.find(' ', first + 1);
-        rig.host.fields = {dropped.substr(0, first), dropped.substr(first + 1, second - first - 1),
-            dropped.substr(second + 1)};
+        rig.setTime(dropped);
         rig.logic.clicked(Button::Command1);
         QCOMPARE(rig.time(), started);
         QCOMPARE(rig.logic.isTimerEnabled(TimerId::Timer1), running);
