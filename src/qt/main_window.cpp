@@ -7,7 +7,6 @@
 #include "system_colors.h"
 #include "text_decoding.h"
 #include "window/layout.h"
-#include "window/text_fit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -218,16 +217,28 @@ void MainWindow::setCaption(window::Label id, std::string_view text)
         return;
     }
     // A long name shrinks to fit the label, then loses its middle, so it is never shown cut.
+    constexpr std::size_t kLongestCachedName = 1024;
+    const bool cached = id == window::Label::Label2 && text.size() <= kLongestCachedName;
+    window::FittedText fitted;
+    if (const auto known = cached ? m_fittedNames.find(std::string(text)) : m_fittedNames.end();
+        known != m_fittedNames.end()) {
+        fitted = known->second;
+    } else {
+        QFont font = target->font();
+        const auto measure = [&font](std::string_view candidate, int pixelSize) {
+            font.setPixelSize(pixelSize);
+            return QFontMetrics(font).horizontalAdvance(fromUtf8(candidate));
+        };
+        const double floorPoints
+            = id == window::Label::Label2 ? window::kNameFloorPoints : window::kPromptFloorPoints;
+        fitted = window::FitText(text, target->contentsRect().width(),
+            m_fullPixelSizes.at(static_cast<std::size_t>(id)),
+            qtfront::classicFont({}, floorPoints, false).pixelSize(), measure);
+        if (cached) {
+            m_fittedNames.emplace(text, fitted);
+        }
+    }
     QFont font = target->font();
-    const auto measure = [&font](std::string_view candidate, int pixelSize) {
-        font.setPixelSize(pixelSize);
-        return QFontMetrics(font).horizontalAdvance(fromUtf8(candidate));
-    };
-    const double floorPoints
-        = id == window::Label::Label2 ? window::kNameFloorPoints : window::kPromptFloorPoints;
-    const window::FittedText fitted = window::FitText(text, target->contentsRect().width(),
-        m_fullPixelSizes.at(static_cast<std::size_t>(id)),
-        qtfront::classicFont({}, floorPoints, false).pixelSize(), measure);
     font.setPixelSize(fitted.pixelSize);
     if (target->font() != font) {
         target->setFont(font);

@@ -3,12 +3,15 @@
 #include "class_list_file.h"
 #include "runtime/clock.h"
 #include "window/host.h"
+#include "window/text_fit.h"
 #include "window/window_logic.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <string>
+#include <unordered_map>
 
 class QLabel;
 class QLineEdit;
@@ -61,6 +64,8 @@ private:
     std::array<QLabel *, 4> m_labels {};
     // The draw label's and the prompt's full font sizes, which a long caption shrinks from.
     std::array<int, 4> m_fullPixelSizes {};
+    // How each name fits the draw label, worked out once: a roll shows the same names again and again.
+    std::unordered_map<std::string, window::FittedText> m_fittedNames;
     QTimer m_wake;
     window::WindowLogic m_logic;
 };
