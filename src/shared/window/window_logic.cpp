@@ -60,8 +60,9 @@ WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
           {2000ms, runtime::MissedPeriods::Collapse},
       }}
 {
-    m_captions[index(Label::Label1)] = "时      分      秒";
-    m_captions[index(Label::Label3)] = std::string(kDrawPrompt);
+    for (const Label label : {Label::Label1, Label::Label2, Label::Label3, Label::Label4}) {
+        m_captions[index(label)] = std::string(control(controlName(label)).text);
+    }
 }
 
 bool WindowLogic::load()
