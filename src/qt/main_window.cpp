@@ -217,27 +217,17 @@ void MainWindow::setCaption(window::Label id, std::string_view text)
         return;
     }
     // A long name shrinks to fit the label, then loses its middle, so it is never shown cut.
-    constexpr std::size_t kLongestCachedName = 1024;
-    const bool cached = id == window::Label::Label2 && text.size() <= kLongestCachedName;
-    window::FittedText fitted;
-    if (const auto known = cached ? m_fittedNames.find(std::string(text)) : m_fittedNames.end();
-        known != m_fittedNames.end()) {
-        fitted = known->second;
-    } else {
-        QFont font = target->font();
-        const auto measure = [&font](std::string_view candidate, int pixelSize) {
-            font.setPixelSize(pixelSize);
-            return QFontMetrics(font).horizontalAdvance(fromUtf8(candidate));
-        };
-        const double floorPoints
-            = id == window::Label::Label2 ? window::kNameFloorPoints : window::kPromptFloorPoints;
-        fitted = window::FitText(text, target->contentsRect().width(),
-            m_fullPixelSizes.at(static_cast<std::size_t>(id)),
-            qtfront::classicFont({}, floorPoints, false).pixelSize(), measure);
-        if (cached) {
-            m_fittedNames.emplace(text, fitted);
-        }
-    }
+    QFont measured = target->font();
+    const auto measure = [&measured](std::string_view candidate, int pixelSize) {
+        measured.setPixelSize(pixelSize);
+        return QFontMetrics(measured).horizontalAdvance(fromUtf8(candidate));
+    };
+    const double floorPoints
+        = id == window::Label::Label2 ? window::kNameFloorPoints : window::kPromptFloorPoints;
+    const window::FittedText fitted
+        = m_fittedCaptions.at(static_cast<std::size_t>(id))
+              .fit(text, target->contentsRect().width(), m_fullPixelSizes.at(static_cast<std::size_t>(id)),
+                  qtfront::classicFont({}, floorPoints, false).pixelSize(), measure);
     QFont font = target->font();
     font.setPixelSize(fitted.pixelSize);
     if (target->font() != font) {

@@ -10,8 +10,6 @@
 #include <QWidget>
 
 #include <array>
-#include <string>
-#include <unordered_map>
 
 class QLabel;
 class QLineEdit;
@@ -64,8 +62,7 @@ private:
     std::array<QLabel *, 4> m_labels {};
     // The draw label's and the prompt's full font sizes, which a long caption shrinks from.
     std::array<int, 4> m_fullPixelSizes {};
-    // How each name fits the draw label, worked out once: a roll shows the same names again and again.
-    std::unordered_map<std::string, window::FittedText> m_fittedNames;
+    std::array<window::FittedCaptions, 4> m_fittedCaptions;
     QTimer m_wake;
     window::WindowLogic m_logic;
 };

@@ -86,8 +86,8 @@ UniqueFont createFontOfSize(const window::FontSpec &font, int pixelSize)
         face.c_str()));
 }
 
-window::FittedText fitCaption(
-    HWND label, const window::FontSpec &font, double floorPoints, UINT dpi, std::string_view text)
+window::FittedText fitCaption(HWND label, const window::FontSpec &font, double floorPoints, UINT dpi,
+    std::string_view text, window::FittedCaptions &fitted)
 {
     RECT client {};
     GetClientRect(label, &client);
@@ -100,7 +100,7 @@ window::FittedText fitCaption(
         GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
         return static_cast<int>(extent.cx);
     };
-    return window::FitText(
+    return fitted.fit(
         text, client.right, -fontHeight(font.points, dpi), -fontHeight(floorPoints, dpi), measure);
 }
 

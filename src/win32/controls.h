@@ -25,9 +25,9 @@ inline constexpr UINT kBaseDpi = 96;
 [[nodiscard]] UniqueFont createFontOfSize(const window::FontSpec &font, int pixelSize);
 
 // The caption as the label can show it whole: at the font's size if it fits, else smaller down to
-// floorPoints, else shortened in the middle (window::FitText).
-[[nodiscard]] window::FittedText fitCaption(
-    HWND label, const window::FontSpec &font, double floorPoints, UINT dpi, std::string_view text);
+// floorPoints, else shortened in the middle (window::FitText). Captions fitted before come from fitted.
+[[nodiscard]] window::FittedText fitCaption(HWND label, const window::FontSpec &font, double floorPoints,
+    UINT dpi, std::string_view text, window::FittedCaptions &fitted);
 
 // What CreateWindowExW needs for one control.
 struct ControlArgs

@@ -163,7 +163,8 @@ void MainWindow::showFitted(window::Label id, std::string_view text)
     const window::FontSpec &font = window::kControls[i].font;
     const double floorPoints
         = id == window::Label::Label2 ? window::kNameFloorPoints : window::kPromptFloorPoints;
-    const window::FittedText fitted = fitCaption(label(id), font, floorPoints, m_dpi, text);
+    const window::FittedText fitted
+        = fitCaption(label(id), font, floorPoints, m_dpi, text, m_fittedCaptions[i]);
     if (fitted.pixelSize != m_fontSizes[i]) {
         UniqueFont sized = createFontOfSize(font, fitted.pixelSize);
         SendMessageW(label(id), WM_SETFONT, reinterpret_cast<WPARAM>(sized.get()), FALSE);

@@ -93,6 +93,7 @@ private:
     std::array<UniqueFont, window::kControls.size()> m_fonts;
     // The character height of each control's font in pixels, which a long caption makes smaller.
     std::array<int, window::kControls.size()> m_fontSizes {};
+    std::array<window::FittedCaptions, window::kControls.size()> m_fittedCaptions;
     UINT m_dpi = kBaseDpi;
     UniqueBrush m_fieldBackground;
     std::optional<WakeTimer> m_wake;

@@ -78,6 +78,27 @@ private Q_SLOTS:
         QVERIFY(fitted.text.find("…") != std::string::npos);
     }
 
+    void aCaptionFittedBeforeIsNotMeasuredAgain()
+    {
+        int measured = 0;
+        const auto counting = [&measured](std::string_view text, int pixelSize) {
+            ++measured;
+            return measure(text, pixelSize);
+        };
+        window::FittedCaptions captions;
+        const window::FittedText first = captions.fit("阿卜杜热合曼买买提江古丽", 340, 80, 28, counting);
+        const int firstCost = measured;
+        QVERIFY(firstCost > 1);
+        const window::FittedText again = captions.fit("阿卜杜热合曼买买提江古丽", 340, 80, 28, counting);
+        QCOMPARE(measured, firstCost);
+        QCOMPARE(again.text, first.text);
+        QCOMPARE(again.pixelSize, first.pixelSize);
+        // A label that changed width (another DPI) fits it anew.
+        const window::FittedText wider = captions.fit("阿卜杜热合曼买买提江古丽", 680, 80, 28, counting);
+        QVERIFY(measured > firstCost);
+        QVERIFY(wider.pixelSize > first.pixelSize);
+    }
+
     void multiByteCharactersAreNeverCut()
     {
         std::string text;

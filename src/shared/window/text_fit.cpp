@@ -99,4 +99,23 @@ FittedText FitText(
     return {bestText, floorPixelSize};
 }
 
+FittedText FittedCaptions::fit(
+    std::string_view text, int width, int fullPixelSize, int floorPixelSize, const MeasureText &measure)
+{
+    if (width != m_width || fullPixelSize != m_fullPixelSize || floorPixelSize != m_floorPixelSize) {
+        m_known.clear();
+        m_width = width;
+        m_fullPixelSize = fullPixelSize;
+        m_floorPixelSize = floorPixelSize;
+    }
+    if (text.size() > kLongestKept) {
+        return FitText(text, width, fullPixelSize, floorPixelSize, measure);
+    }
+    const std::string key(text);
+    if (const auto known = m_known.find(key); known != m_known.end()) {
+        return known->second;
+    }
+    return m_known.emplace(key, FitText(text, width, fullPixelSize, floorPixelSize, measure)).first->second;
+}
+
 } // namespace window

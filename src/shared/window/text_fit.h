@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace window {
 
@@ -23,5 +24,23 @@ using MeasureText = std::function<int(std::string_view text, int pixelSize)>;
 // down to the floor; a text too wide even at the floor keeps its beginning and end around a "…".
 [[nodiscard]] FittedText FitText(
     std::string_view text, int width, int fullPixelSize, int floorPixelSize, const MeasureText &measure);
+
+// How each caption of one label fitted, kept while the label's width and sizes stay the same: a roll
+// shows the same names again and again, and measuring them is the costly part of a paint.
+class FittedCaptions
+{
+public:
+    [[nodiscard]] FittedText fit(
+        std::string_view text, int width, int fullPixelSize, int floorPixelSize, const MeasureText &measure);
+
+private:
+    // Longer texts are fitted every time rather than kept: a name of megabytes is no key.
+    static constexpr std::size_t kLongestKept = 1024;
+
+    int m_width = -1;
+    int m_fullPixelSize = -1;
+    int m_floorPixelSize = -1;
+    std::unordered_map<std::string, FittedText> m_known;
+};
 
 } // namespace window
