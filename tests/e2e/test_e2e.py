@@ -83,14 +83,14 @@ def xdotool(*args):
 class App:
     """One run of the program in a folder of its own."""
 
-    def __init__(self, class_list=b"Ann\r\nBob\r\nCy\r\n"):
+    def __init__(self, class_list=b"Ann\r\nBob\r\nCy\r\n", arguments=(), program=None):
         self.folder = tempfile.TemporaryDirectory()
         if class_list is not None:
             with open(os.path.join(self.folder.name, "student.txt"), "wb") as file:
                 file.write(class_list)
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                            LC_ALL="C.UTF-8")
-        self.process = subprocess.Popen([PROGRAM], cwd=self.folder.name, env=environment,
+        self.process = subprocess.Popen([program or PROGRAM, *arguments], cwd=self.folder.name, env=environment,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=die_with_parent)
         self.started = time.monotonic()
 

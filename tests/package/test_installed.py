@@ -9,38 +9,23 @@ Run under a private session bus:  dbus-run-session -- /usr/bin/python3 test_inst
 """
 import os
 import signal
-import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from test_e2e import CAPTION, Desktop, die_with_parent, wait_for, walk, xdotool  # noqa: E402
+from test_e2e import CAPTION, App, Desktop, wait_for, walk, xdotool  # noqa: E402
 
 PROGRAM = None
 NAMES = ["张伟", "李华", "王芳"]
 
 
-class Installed:
-    """One run of the program on the given arguments, started in an empty folder of its own."""
+class Installed(App):
+    """One run of the installed program on the given arguments, started in an empty folder of its own."""
 
     def __init__(self, arguments):
-        self.folder = tempfile.TemporaryDirectory()
-        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                           LC_ALL="C.UTF-8")
-        self.process = subprocess.Popen([PROGRAM, *arguments], cwd=self.folder.name, env=environment,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        preexec_fn=die_with_parent)
-        self.started = time.monotonic()
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait(10)
-        self.process.stdout.close()
-        self.process.stderr.close()
-        self.folder.cleanup()
+        super().__init__(class_list=None, arguments=arguments, program=PROGRAM)
 
     def window(self):
         def find():
