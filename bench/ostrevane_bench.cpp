@@ -89,12 +89,12 @@ private:
 
 std::unique_ptr<MainWindow> openWindow(runtime::Clock &clock, const ClassList &list)
 {
-    auto window = std::make_unique<MainWindow>(clock, list.path());
-    if (!window->load()) {
+    auto window = std::make_unique<MainWindow>(clock);
+    window->start(list.path().toStdString());
+    if (!window->isVisible()) {
         std::fprintf(stderr, "the class list %s cannot be read\n", qPrintable(list.path()));
         return nullptr;
     }
-    window->show();
     return window;
 }
 

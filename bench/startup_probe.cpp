@@ -91,7 +91,8 @@ int main(int argc, char *argv[])
     qtfront::installFontSubstitutions();
     runtime::SteadyClock clock;
     MainWindow window(clock);
-    if (!window.load()) {
+    window.start();
+    if (!window.isVisible()) {
         return 1;
     }
 #else

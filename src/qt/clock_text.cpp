@@ -1,9 +1,5 @@
 #include "clock_text.h"
 
-#include "fonts.h"
-#include "window/layout.h"
-
-#include <QFontMetrics>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -241,28 +237,6 @@ QString lineText(
         locale.toString(date, dateFormat) + QLatin1Char(' ') + locale.toString(time, timeFormat));
 }
 
-// Wide enough for every month (its name or one or two digits) and both AM/PM texts.
-bool fits(const QFontMetrics &metrics, int width, int year, const QLocale &locale, const QString &dateFormat,
-    const QString &timeFormat)
-{
-    for (int month = 1; month <= 12; ++month) {
-        for (const int hour : {11, 23}) {
-            const QString sample
-                = lineText(QDate(year, month, 28), QTime(hour, 58, 48), locale, dateFormat, timeFormat);
-            if (metrics.horizontalAdvance(sample) > width) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-const window::ControlSpec &clockLine()
-{
-    return *std::find_if(window::kControls.begin(), window::kControls.end(),
-        [](const window::ControlSpec &spec) { return spec.name == "Label4"; });
-}
-
 } // namespace
 
 QString clockTimeFormat(const QString &shortFormat, const QString &longFormat)
@@ -291,38 +265,19 @@ QString clockTimeFormat(const QString &shortFormat, const QString &longFormat)
     return formatOf(shortTime);
 }
 
-QString dateTimeText(const QDateTime &when, const QLocale &locale, const QFont &font, int width)
+QString dateTimeText(const QDateTime &when, const QLocale &locale, window::ClockForm form)
 {
-    const QFontMetrics metrics(font);
-    const int year = when.date().year();
-    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
-    const QString isoDate = QStringLiteral("yyyy-MM-dd");
-    const QString numericTime = QStringLiteral("HH:mm:ss");
-    const auto line = [&](const QLocale &digits, const QString &dateFormat, const QString &timeFormat) {
-        return lineText(when.date(), when.time(), digits, dateFormat, timeFormat);
-    };
-    const QString localeTime
-        = clockTimeFormat(locale.timeFormat(QLocale::ShortFormat), locale.timeFormat(QLocale::LongFormat));
-    if (!localeTime.isEmpty() && fits(metrics, width, year, locale, shortDate, localeTime)) {
-        return line(locale, shortDate, localeTime);
+    const QString dateFormat
+        = form.date == window::DateForm::Locale ? locale.dateFormat(QLocale::ShortFormat) : QStringLiteral("yyyy-MM-dd");
+    QString timeFormat = QStringLiteral("HH:mm:ss");
+    if (form.time == window::TimeForm::Locale) {
+        const QString localeTime
+            = clockTimeFormat(locale.timeFormat(QLocale::ShortFormat), locale.timeFormat(QLocale::LongFormat));
+        if (!localeTime.isEmpty()) {
+            timeFormat = localeTime;
+        }
     }
-    if (fits(metrics, width, year, locale, shortDate, numericTime)) {
-        return line(locale, shortDate, numericTime);
-    }
-    if (fits(metrics, width, year, locale, isoDate, numericTime)) {
-        return line(locale, isoDate, numericTime);
-    }
-    // Where the font has no glyphs for the locale's digits, boxes would be wider and unreadable.
-    return line(QLocale::c(), isoDate, numericTime);
-}
-
-QString dateTimeText(const QDateTime &when, const QLocale &locale)
-{
-    const window::ControlSpec &spec = clockLine();
-    const QFont font
-        = classicFont(QString::fromUtf8(spec.font.face.data(), static_cast<qsizetype>(spec.font.face.size())),
-            spec.font.points, spec.font.bold);
-    return dateTimeText(when, locale, font, spec.rect.width / window::kTwipsPerPixelAt96Dpi);
+    return lineText(when.date(), when.time(), form.latinDigits ? QLocale::c() : locale, dateFormat, timeFormat);
 }
 
 } // namespace qtfront

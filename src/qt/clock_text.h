@@ -1,22 +1,16 @@
 #pragma once
 
+#include "window/host.h"
+
 #include <QDateTime>
-#include <QFont>
 #include <QLocale>
 #include <QString>
 
 namespace qtfront {
 
-// The date and the time with seconds in the locale's own formats, joined by one blank, as the clock
-// line (Label4) shows them: the short date and the short time with seconds added. Where that would be
-// wider than the line, the short date with a 24-hour "HH:mm:ss", then "yyyy-MM-dd HH:mm:ss", last in
-// Latin digits where the font has no narrow glyphs for the locale's.
-[[nodiscard]] QString dateTimeText(const QDateTime &when, const QLocale &locale);
-
-// The same for a line of `width` pixels in `font`. The choice holds for every month and both halves of
-// the day, so the line keeps its form as the clock runs.
-[[nodiscard]] QString dateTimeText(
-    const QDateTime &when, const QLocale &locale, const QFont &font, int width);
+// The clock line in one of its forms: the date and the time with seconds joined by one blank. The
+// locale's forms are its short date and its short time with seconds added.
+[[nodiscard]] QString dateTimeText(const QDateTime &when, const QLocale &locale, window::ClockForm form);
 
 // A QTime format with seconds made from a locale's short and long time formats: the short one with
 // seconds after the minutes, joined as the long one joins them (or as the short one joins hours and

@@ -1,27 +1,32 @@
-#include "command_line.h"
+#include "boot_clock.h"
 #include "display_check.h"
 #include "fonts.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "window/command_line.h"
 
 #include <QApplication>
-#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    // Help and version need no display: answer them before the toolkit starts.
-    if (arguments.contains(QStringLiteral("-h")) || arguments.contains(QStringLiteral("--help"))
-        || arguments.contains(QStringLiteral("-v")) || arguments.contains(QStringLiteral("--version"))) {
-        const qtfront::CommandLine early = qtfront::parseCommandLine(arguments, out, err);
-        if (early.action == qtfront::CommandLine::Action::Exit) {
-            return early.exitCode;
-        }
+    // The whole command line is answered before a display is needed.
+    const window::CommandLine commandLine
+        = window::ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    switch (commandLine.action) {
+    case window::CommandLine::Action::Help:
+    case window::CommandLine::Action::Version:
+        std::fputs((commandLine.text + "\n").c_str(), stdout);
+        return commandLine.exitStatus();
+    case window::CommandLine::Action::Wrong:
+        std::fputs(("ostrevane: " + commandLine.text + "\n").c_str(), stderr);
+        return commandLine.exitStatus();
+    case window::CommandLine::Action::Run:
+        break;
     }
 
     // Without a display Qt would abort with advice to reinstall; say plainly what is missing instead.
@@ -29,19 +34,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     displayGuard.applicationCreated();
     QApplication::setApplicationName(qtfront::applicationTitle());
-    // Qt has taken its own options (-platform, -style) out of the arguments by now.
-    const qtfront::CommandLine commandLine = qtfront::parseCommandLine(QApplication::arguments(), out, err);
-    if (commandLine.action == qtfront::CommandLine::Action::Exit) {
-        return commandLine.exitCode;
-    }
     qtfront::installFontSubstitutions();
 
-    runtime::SteadyClock clock;
-    MainWindow window(clock, commandLine.listPath);
-    if (window.load()) {
-        window.show();
-    }
-    // Without a class list the error box is open; the program ends with status 1 once it is closed,
-    // unless the teacher picks a list there.
+    qtfront::BootClock clock;
+    MainWindow window(clock);
+    // The window shows once the class list has been read; else the error box is open, and the program
+    // ends with status 1 once it is closed, unless the teacher picks another list there.
+    window.start(commandLine.list);
     return QApplication::exec();
 }

@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QIcon>
 #include <QLabel>
@@ -89,12 +88,11 @@ QWidget *createControl(QWidget *parent, const window::ControlSpec &spec)
 
 } // namespace
 
-MainWindow::MainWindow(runtime::Clock &clock, const QString &classListPath, QWidget *parent)
+MainWindow::MainWindow(runtime::Clock &clock, QWidget *parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_clock(clock)
-    , m_classList(classListPath)
     , m_logic(*this, clock)
 {
     setObjectName(QStringLiteral("倒计时"));
@@ -124,7 +122,6 @@ void MainWindow::createControls()
         {window::Label::Label1, window::Label::Label2, window::Label::Label3, window::Label::Label4}) {
         QLabel *label = findChild<QLabel *>(fromUtf8(window::controlName(id)));
         m_labels.at(static_cast<std::size_t>(id)) = label;
-        m_fullPixelSizes.at(static_cast<std::size_t>(id)) = label->font().pixelSize();
     }
     for (const window::Button id :
         {window::Button::Command1, window::Button::Command2, window::Button::Command4}) {
@@ -209,31 +206,42 @@ void MainWindow::setFieldLocked(window::Field id, bool locked)
     field(id)->setReadOnly(locked);
 }
 
-void MainWindow::setCaption(window::Label id, std::string_view text)
+void MainWindow::setCaption(window::Label id, const window::Caption &caption)
 {
     QLabel *target = label(id);
-    if (id != window::Label::Label2 && id != window::Label::Label3) {
-        target->setText(fromUtf8(text));
-        return;
-    }
-    // A long name shrinks to fit the label, then loses its middle, so it is never shown cut.
-    QFont measured = target->font();
-    const auto measure = [&measured](std::string_view candidate, int pixelSize) {
-        measured.setPixelSize(pixelSize);
-        return QFontMetrics(measured).horizontalAdvance(fromUtf8(candidate));
-    };
-    const double floorPoints
-        = id == window::Label::Label2 ? window::kNameFloorPoints : window::kPromptFloorPoints;
-    const window::FittedText fitted
-        = m_fittedCaptions.at(static_cast<std::size_t>(id))
-              .fit(text, target->contentsRect().width(), m_fullPixelSizes.at(static_cast<std::size_t>(id)),
-                  qtfront::classicFont({}, floorPoints, false).pixelSize(), measure);
     QFont font = target->font();
-    font.setPixelSize(fitted.pixelSize);
+    font.setPixelSize(caption.pixelSize);
     if (target->font() != font) {
         target->setFont(font);
     }
-    target->setText(fromUtf8(fitted.text));
+    target->setText(fromUtf8(caption.text));
+    // A name shown with its middle left out is still read out whole.
+    const QString whole = caption.text == caption.whole ? QString() : fromUtf8(caption.whole);
+    if (target->accessibleName() != whole) {
+        target->setAccessibleName(whole);
+    }
+}
+
+int MainWindow::pixelSize(double points) const
+{
+    return qtfront::classicFont({}, points, false).pixelSize();
+}
+
+int MainWindow::labelWidth(window::Label id) const
+{
+    return label(id)->contentsRect().width();
+}
+
+int MainWindow::measureText(window::Label id, std::string_view text, int pixelSize) const
+{
+    QFont font = label(id)->font();
+    font.setPixelSize(pixelSize);
+    return QFontMetrics(font).horizontalAdvance(fromUtf8(text));
+}
+
+void MainWindow::showWindow()
+{
+    show();
 }
 
 void MainWindow::beep()
@@ -243,40 +251,33 @@ void MainWindow::beep()
 
 void MainWindow::showMessage(window::Message message, std::string_view text)
 {
-    const QString shown = fromUtf8(text);
-    if (message == window::Message::LoadError) {
-        QTextStream(stderr) << qtfront::applicationTitle() << ": " << shown << Qt::endl;
-        qtfront::openClassListError(shown, [this](bool choose) {
-            if (choose) {
-                chooseClassList();
-            } else {
-                m_logic.messageClosed(window::Message::LoadError);
-            }
-        });
-        return;
-    }
-    qtfront::openMessage(
-        this, shown, QMessageBox::NoIcon, [this, message] { m_logic.messageClosed(message); });
+    // The class list's box comes before the window is shown, so it stands alone.
+    QWidget *parent = message == window::Message::LoadError ? nullptr : this;
+    qtfront::openMessage(parent, message, fromUtf8(text),
+        [this, message](window::Answer answer) { m_logic.messageClosed(message, answer); });
 }
 
-void MainWindow::chooseClassList()
+void MainWindow::chooseClassList(std::string_view folder)
 {
-    auto *dialog = new QFileDialog(nullptr, QStringLiteral("选择班级名单"),
-        QFileInfo(m_classList.path()).absolutePath(), QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    QStringList filters;
+    for (const window::FileFilter &filter : window::kClassListFilters) {
+        filters << fromUtf8(filter.label);
+    }
+    auto *dialog = new QFileDialog(nullptr, fromUtf8(window::kChooseListTitle), fromUtf8(folder),
+        filters.join(QStringLiteral(";;")));
     dialog->setObjectName(QStringLiteral("chooseClassListDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setWindowModality(Qt::ApplicationModal);
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
-        // The chosen list goes through every check of a list given at start; a bad one opens the box again.
-        m_classList.setPath(path);
-        if (m_logic.load()) {
-            show();
-        }
-    });
-    connect(
-        dialog, &QFileDialog::rejected, this, [this] { m_logic.messageClosed(window::Message::LoadError); });
+    connect(dialog, &QFileDialog::fileSelected, this,
+        [this](const QString &path) { m_logic.classListChosen(path.toStdString()); });
+    connect(dialog, &QFileDialog::rejected, this, [this] { m_logic.classListChosen(std::nullopt); });
     dialog->open();
+}
+
+void MainWindow::writeError(std::string_view text)
+{
+    QTextStream(stderr) << fromUtf8(text) << Qt::endl;
 }
 
 void MainWindow::quit(int status)
@@ -294,19 +295,27 @@ void MainWindow::scheduleWake(std::optional<runtime::SteadyTime> when)
     m_wake.start(std::max(wait, std::chrono::milliseconds {0}));
 }
 
-window::ClassListFile MainWindow::readClassList()
-{
-    return m_classList.read();
-}
-
 std::string MainWindow::decodeLegacy(std::string_view bytes)
 {
     return qtfront::decodeChineseCodePage(bytes);
 }
 
-window::ClockReading MainWindow::readClock()
+window::WallTime MainWindow::readWallClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    return {qtfront::dateTimeText(now, QLocale::system()).toStdString(),
-        std::chrono::milliseconds(now.time().msec())};
+    window::WallTime when;
+    when.year = now.date().year();
+    when.month = now.date().month();
+    when.day = now.date().day();
+    when.hour = now.time().hour();
+    when.minute = now.time().minute();
+    when.second = now.time().second();
+    when.intoSecond = std::chrono::milliseconds(now.time().msec());
+    return when;
+}
+
+std::string MainWindow::formatClock(const window::WallTime &when, window::ClockForm form)
+{
+    const QDateTime at(QDate(when.year, when.month, when.day), QTime(when.hour, when.minute, when.second));
+    return qtfront::dateTimeText(at, QLocale::system(), form).toStdString();
 }

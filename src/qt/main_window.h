@@ -1,9 +1,8 @@
 #pragma once
 
-#include "class_list_file.h"
+#include "files.h"
 #include "runtime/clock.h"
 #include "window/host.h"
-#include "window/text_fit.h"
 #include "window/window_logic.h"
 
 #include <QTimer>
@@ -24,12 +23,10 @@ class MainWindow
     Q_OBJECT
 
 public:
-    // The class list is read from classListPath, relative to the current folder unless absolute.
-    explicit MainWindow(runtime::Clock &clock, const QString &classListPath = QStringLiteral("student.txt"),
-        QWidget *parent = nullptr);
+    explicit MainWindow(runtime::Clock &clock, QWidget *parent = nullptr);
 
-    // See WindowLogic::load.
-    [[nodiscard]] bool load() { return m_logic.load(); }
+    // See WindowLogic::start: the window shows once its class list has been read.
+    void start(const std::optional<std::string> &list = std::nullopt) { m_logic.start(list); }
     [[nodiscard]] window::WindowLogic &logic() { return m_logic; }
 
 protected:
@@ -38,7 +35,6 @@ protected:
 
 private:
     void createControls();
-    void chooseClassList();
 
     [[nodiscard]] QLineEdit *field(window::Field field) const;
     [[nodiscard]] QLabel *label(window::Label label) const;
@@ -47,22 +43,26 @@ private:
     [[nodiscard]] std::string fieldText(window::Field field) const override;
     void setFieldText(window::Field field, std::string_view text) override;
     void setFieldLocked(window::Field field, bool locked) override;
-    void setCaption(window::Label label, std::string_view text) override;
+    void setCaption(window::Label label, const window::Caption &caption) override;
+    [[nodiscard]] int pixelSize(double points) const override;
+    [[nodiscard]] int labelWidth(window::Label label) const override;
+    [[nodiscard]] int measureText(window::Label label, std::string_view text, int pixelSize) const override;
+    void showWindow() override;
     void beep() override;
     void showMessage(window::Message message, std::string_view text) override;
+    void chooseClassList(std::string_view folder) override;
+    void writeError(std::string_view text) override;
     void quit(int status) override;
     void scheduleWake(std::optional<runtime::SteadyTime> when) override;
-    [[nodiscard]] window::ClassListFile readClassList() override;
+    [[nodiscard]] window::FileSystem &files() override { return m_files; }
     [[nodiscard]] std::string decodeLegacy(std::string_view bytes) override;
-    [[nodiscard]] window::ClockReading readClock() override;
+    [[nodiscard]] window::WallTime readWallClock() override;
+    [[nodiscard]] std::string formatClock(const window::WallTime &when, window::ClockForm form) override;
 
     runtime::Clock &m_clock;
-    qtfront::ClassListFile m_classList;
+    qtfront::Files m_files;
     std::array<QLineEdit *, 3> m_fields {};
     std::array<QLabel *, 4> m_labels {};
-    // The draw label's and the prompt's full font sizes, which a long caption shrinks from.
-    std::array<int, 4> m_fullPixelSizes {};
-    std::array<window::FittedCaptions, 4> m_fittedCaptions;
     QTimer m_wake;
     window::WindowLogic m_logic;
 };

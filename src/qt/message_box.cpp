@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
+#include <vector>
+
 namespace qtfront {
 
 QString applicationTitle()
@@ -30,37 +32,60 @@ void fitTitle(QMessageBox &box)
         layout->rowCount(), 0, 1, layout->columnCount());
 }
 
-} // namespace
-
-QMessageBox *openMessage(
-    QWidget *parent, const QString &text, QMessageBox::Icon icon, std::function<void()> closed)
+const char *objectName(window::Answer answer)
 {
-    auto *box = new QMessageBox(icon, applicationTitle(), text, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setTextFormat(Qt::PlainText);
-    box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    fitTitle(*box);
-    QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)] { closed(); });
-    box->open();
-    return box;
+    switch (answer) {
+    case window::Answer::Ok:
+        return "ok";
+    case window::Answer::ChooseList:
+        return "chooseClassList";
+    case window::Answer::Quit:
+        return "quit";
+    }
+    return "";
 }
 
-QMessageBox *openClassListError(const QString &text, std::function<void(bool choose)> closed)
+} // namespace
+
+QMessageBox *openMessage(QWidget *parent, window::Message message, const QString &text,
+    std::function<void(window::Answer)> closed)
 {
-    auto *box = new QMessageBox(QMessageBox::Critical, applicationTitle(), text, QMessageBox::NoButton);
+    const QMessageBox::Icon icon
+        = message == window::Message::LoadError ? QMessageBox::Critical : QMessageBox::NoIcon;
+    auto *box = new QMessageBox(icon, applicationTitle(), text, QMessageBox::NoButton, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
-    QPushButton *choose = box->addButton(QStringLiteral("选择名单…"), QMessageBox::AcceptRole);
-    QPushButton *quit = box->addButton(QStringLiteral("退出"), QMessageBox::RejectRole);
-    choose->setObjectName(QStringLiteral("chooseClassList"));
-    quit->setObjectName(QStringLiteral("quit"));
-    box->setDefaultButton(choose);
-    box->setEscapeButton(quit);
-    box->setWindowModality(Qt::ApplicationModal);
+    const std::span<const window::AnswerSpec> answers = window::answers(message);
+    std::vector<std::pair<QAbstractButton *, window::Answer>> buttons;
+    for (const window::AnswerSpec &answer : answers) {
+        const bool last = &answer == &answers.back();
+        const QString label = QString::fromUtf8(answer.label.data(), static_cast<qsizetype>(answer.label.size()));
+        // OK stays the standard button, which Enter and Escape both press.
+        QPushButton *button = answer.answer == window::Answer::Ok
+            ? box->addButton(QMessageBox::Ok)
+            : box->addButton(label, last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+        button->setText(label);
+        button->setObjectName(QString::fromLatin1(objectName(answer.answer)));
+        if (&answer == &answers.front()) {
+            box->setDefaultButton(button);
+        }
+        if (last) {
+            box->setEscapeButton(button);
+        }
+        buttons.emplace_back(button, answer.answer);
+    }
+    box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     fitTitle(*box);
     QObject::connect(box, &QMessageBox::finished, box,
-        [box, choose, closed = std::move(closed)] { closed(box->clickedButton() == choose); });
+        [box, buttons = std::move(buttons), fallback = answers.back().answer, closed = std::move(closed)] {
+            window::Answer answer = fallback;
+            for (const auto &[button, given] : buttons) {
+                if (box->clickedButton() == button) {
+                    answer = given;
+                }
+            }
+            closed(answer);
+        });
     box->open();
     return box;
 }

@@ -1,5 +1,6 @@
 #include "clock_text.h"
 #include "fonts.h"
+#include "window/clock_line.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -29,6 +30,22 @@ QStringList quotedWords(const QString &format)
         words << match.captured(1);
     }
     return words;
+}
+
+// The clock line as the window shows it: the shared ladder of forms, formatted and measured by Qt.
+QString line(const QDateTime &when, const QLocale &locale, const QFont &font = lineFont(), int width = kLineWidth)
+{
+    const QFontMetrics metrics(font);
+    const window::ClockForm form = window::ChooseClockForm(
+        when.date().year(), width,
+        [&locale](const window::WallTime &at, window::ClockForm candidate) {
+            const QDateTime sample(QDate(at.year, at.month, at.day), QTime(at.hour, at.minute, at.second));
+            return qtfront::dateTimeText(sample, locale, candidate).toStdString();
+        },
+        [&metrics](std::string_view text) {
+            return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        });
+    return qtfront::dateTimeText(when, locale, form);
 }
 
 } // namespace
@@ -61,7 +78,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, expected);
         const QLocale system(locale);
-        const QString text = qtfront::dateTimeText(kLate, system);
+        const QString text = line(kLate, system);
         QCOMPARE(text, expected);
         QVERIFY2(text.startsWith(system.toString(kLate.date(), QLocale::ShortFormat) + QLatin1Char(' ')),
             qPrintable(text));
@@ -170,7 +187,7 @@ private Q_SLOTS:
     void everyLocaleGivesACleanLineThatFits()
     {
         QFETCH(QLocale, locale);
-        const QString text = qtfront::dateTimeText(kLate, locale);
+        const QString text = line(kLate, locale);
         const QString shown = QStringLiteral("%1 [%2 | %3]")
                                   .arg(text, locale.dateFormat(QLocale::ShortFormat),
                                       locale.timeFormat(QLocale::ShortFormat));
@@ -248,7 +265,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const QFont font = lineFont();
         const int width = shorter.isEmpty() ? 1 : QFontMetrics(font).horizontalAdvance(shorter);
-        QCOMPARE(qtfront::dateTimeText(kLate, QLocale(locale), font, width), expected);
+        QCOMPARE(line(kLate, QLocale(locale), font, width), expected);
     }
 
     // The form is chosen for the whole year and both halves of the day, so the line does not change its
@@ -273,14 +290,14 @@ private Q_SLOTS:
         const QLocale system(locale);
         const QFont font = lineFont();
         const QFontMetrics metrics(font);
-        const QString roomy = qtfront::dateTimeText(now, system, font, 10000);
+        const QString roomy = line(now, system, font, 10000);
         const int width = metrics.horizontalAdvance(roomy);
-        const QString widerText = qtfront::dateTimeText(wider, system, font, 10000);
+        const QString widerText = line(wider, system, font, 10000);
         if (metrics.horizontalAdvance(widerText) <= width) {
             QSKIP(qPrintable(QStringLiteral("%1 is no wider than %2 in this font").arg(widerText, roomy)));
         }
         // Wide enough for now only: the form must already give way, or it would flip later.
-        QVERIFY(qtfront::dateTimeText(now, system, font, width) != roomy);
+        QVERIFY(line(now, system, font, width) != roomy);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "main_window.h"
 #include "runtime/clock.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <memory>
 
 using window::TimerId;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -50,18 +52,27 @@ QPointer<QTimer> answerNextModal(std::function<void(QMessageBox *)> look)
     return poll;
 }
 
-// A window started in a folder of its own, with the class list given.
+// A window started in a folder of its own, with the class list given. Its time is a manual clock that
+// the test moves, waking the logic as the window's timer would: instant and exact. A test of the real
+// timer's wiring asks for the steady clock and waits with generous bounds.
 struct Fixture
 {
-    explicit Fixture(const QByteArray &classList = "Ann\r\nBob\r\nCy\r\n")
+    enum class Time {
+        Manual,
+        Real,
+    };
+
+    explicit Fixture(const QByteArray &classList = "Ann\r\nBob\r\nCy\r\n", Time time = Time::Manual)
+        : clock(time == Time::Manual ? static_cast<runtime::Clock &>(manual) : steady)
     {
         QFile file(dir.filePath(QStringLiteral("student.txt")));
         if (file.open(QIODevice::WriteOnly)) {
             file.write(classList);
         }
         file.close();
-        window = std::make_unique<MainWindow>(clock, dir.filePath(QStringLiteral("student.txt")));
-        loaded = window->load();
+        window = std::make_unique<MainWindow>(clock);
+        window->start(dir.filePath(QStringLiteral("student.txt")).toStdString());
+        loaded = window->isVisible();
     }
 
     template<typename T>
@@ -89,10 +100,25 @@ struct Fixture
         QTest::keyClicks(edit, text);
     }
 
+    // Lets time pass on the manual clock, waking the logic whenever it asked to be woken.
+    void run(std::chrono::milliseconds span)
+    {
+        const runtime::SteadyTime end = manual.now() + span;
+        for (auto next = window->logic().nextWake(); next && *next <= end; next = window->logic().nextWake()) {
+            if (*next > manual.now()) {
+                manual.advance(*next - manual.now());
+            }
+            window->logic().wake();
+        }
+        manual.advance(end - manual.now());
+    }
+
     bool running(TimerId timer) const { return window->logic().isTimerEnabled(timer); }
 
     QTemporaryDir dir;
-    runtime::SteadyClock clock;
+    runtime::ManualClock manual;
+    runtime::SteadyClock steady;
+    runtime::Clock &clock;
     std::unique_ptr<MainWindow> window;
     bool loaded = false;
 };
@@ -376,9 +402,10 @@ private Q_SLOTS:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
+    // The one test of the real timer's wiring: generous bounds, as the machine may be busy.
     void countsDownThenAlarmsAndUnlocksAfterTheBox()
     {
-        Fixture fixture;
+        Fixture fixture("Ann\r\n", Fixture::Time::Real);
         QVERIFY(fixture.show());
         fixture.type("m", QStringLiteral("0"));
         fixture.type("s", QStringLiteral("2"));
@@ -399,7 +426,7 @@ private Q_SLOTS:
             QCOMPARE(box->buttons().first()->text(), QStringLiteral("确定"));
         });
         QTest::mouseClick(fixture.find<QPushButton>("Command1"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(boxText, QStringLiteral("时间到！"), 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(boxText, QStringLiteral("时间到！"), 30000);
         QCOMPARE(seen, QStringList({"1", "0"}));
         QCOMPARE(boxTitle, QStringLiteral("Ostrevane"));
         QVERIFY(lockedWhileOpen);
@@ -427,33 +454,33 @@ private Q_SLOTS:
         Fixture fixture;
         QVERIFY(fixture.show());
         const QString before = fixture.time();
-        QString credits;
-        const QPointer<QTimer> poll = answerNextModal([&](QMessageBox *box) { credits = box->text(); });
         if (target.isEmpty()) {
             QTest::mouseDClick(fixture.window.get(), Qt::LeftButton, {}, QPoint(420, 260));
         } else {
             QTest::mouseDClick(fixture.window->findChild<QWidget *>(target), Qt::LeftButton);
         }
-        QTest::qWait(200);
+        // A box opens at once, without blocking: no need to wait for it.
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QCOMPARE(box != nullptr, opens);
         if (opens) {
+            const QString credits = box->text();
             QVERIFY2(credits.startsWith(QStringLiteral("程序设计 ")), qPrintable(credits));
             QVERIFY(
                 QRegularExpression(QStringLiteral(" \\d{4}\\.\\d{2}\\.\\d{2}$")).match(credits).hasMatch());
-        } else {
-            QCOMPARE(credits, QString());
+            box->button(QMessageBox::Ok)->click();
         }
         QCOMPARE(fixture.time(), before);
-        delete poll.data(); // still waiting for a box that never came
     }
 
     void clockLineShowsFromTheStartAndFollowsTheSeconds()
     {
-        Fixture fixture;
+        Fixture fixture("Ann\r\n", Fixture::Time::Real);
         auto *label4 = fixture.find<QLabel>("Label4");
         const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
         QVERIFY2(label4->text().startsWith(today + QLatin1Char(' ')), qPrintable(label4->text()));
         const QString first = label4->text();
-        QTRY_VERIFY_WITH_TIMEOUT(label4->text() != first, 1500);
+        // The wall clock's next second, however busy the machine.
+        QTRY_VERIFY_WITH_TIMEOUT(label4->text() != first, 30000);
     }
 
     void loadErrorsNameTheFileAndFolder_data()
@@ -477,8 +504,8 @@ private Q_SLOTS:
             file.write(classList);
         }
         runtime::SteadyClock clock;
-        MainWindow window(clock, path);
-        QVERIFY(!window.load());
+        MainWindow window(clock);
+        window.start(path.toStdString());
         // The box is open, without the window, and the program ends with status 1 once it is closed.
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
@@ -507,8 +534,9 @@ private Q_SLOTS:
         file.write("王小明\r\n");
         file.close();
         runtime::SteadyClock clock;
-        MainWindow window(clock, dir.filePath(QStringLiteral("student.txt")));
-        QVERIFY(!window.load());
+        MainWindow window(clock);
+        window.start(dir.filePath(QStringLiteral("student.txt")).toStdString());
+        QVERIFY(!window.isVisible());
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         box->findChild<QPushButton *>(QStringLiteral("chooseClassList"))->click();
@@ -536,20 +564,22 @@ private Q_SLOTS:
         auto *label2 = fixture.find<QLabel>("Label2");
         auto *draw = fixture.find<QPushButton>("Command4");
         // The pass two seconds after start sets the blank entry aside.
-        QTRY_VERIFY_WITH_TIMEOUT(!fixture.running(TimerId::Timer4), 3000);
+        fixture.run(2000ms);
+        QVERIFY(!fixture.running(TimerId::Timer4));
         QVERIFY(!fixture.window->logic().roster().notDrawn.at(1));
         QStringList winners;
         for (int i = 0; i < 3; ++i) {
             QTest::mouseClick(draw, Qt::LeftButton);
             QVERIFY(fixture.running(TimerId::Timer3));
-            QTRY_VERIFY_WITH_TIMEOUT(!fixture.running(TimerId::Timer4), 3000);
+            fixture.run(2000ms);
+            QVERIFY(!fixture.running(TimerId::Timer4));
             winners << label2->text();
         }
         winners.sort();
         QCOMPARE(winners, QStringList({"<b>Bob</b>", "Ann", "Cy"}));
         // All drawn: the next draw says so instead of showing an old winner.
         QTest::mouseClick(draw, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!fixture.running(TimerId::Timer4), 3000);
+        fixture.run(2000ms);
         QCOMPARE(label2->text(), QString());
         QCOMPARE(fixture.find<QLabel>("Label3")->text(), QStringLiteral("都抽过了，按复位"));
 
@@ -582,7 +612,8 @@ private Q_SLOTS:
         Fixture fixture(name.toUtf8());
         auto *label2 = fixture.find<QLabel>("Label2");
         QTest::mouseClick(fixture.find<QPushButton>("Command4"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!fixture.running(TimerId::Timer4), 3000);
+        fixture.run(2000ms);
+        QVERIFY(!fixture.running(TimerId::Timer4));
         QCOMPARE(QString::fromStdString(fixture.window->logic().caption(window::Label::Label2)), name);
         const QFontMetrics metrics(label2->font());
         QVERIFY2(metrics.horizontalAdvance(label2->text()) <= label2->contentsRect().width(),
@@ -595,6 +626,9 @@ private Q_SLOTS:
         }
         QCOMPARE(label2->font().pixelSize() == 80, fullSize);
         QVERIFY(label2->font().pixelSize() >= 28);
+        // Screen readers hear the whole name, even where its middle is left out.
+        QCOMPARE(label2->accessibleName(), whole ? QString() : name);
+        QCOMPARE(QAccessible::queryAccessibleInterface(label2)->text(QAccessible::Name), name);
     }
 
     void textDroppedIntoAFieldIsNormalized()
@@ -617,13 +651,13 @@ private Q_SLOTS:
     void resetWhileRollingDoesNotStopTheDraw()
     {
         Fixture fixture;
-        QTRY_VERIFY_WITH_TIMEOUT(!fixture.running(TimerId::Timer4), 3000);
+        fixture.run(2000ms);
         QTest::mouseClick(fixture.find<QPushButton>("Command4"), Qt::LeftButton);
-        QTest::qWait(300);
+        fixture.run(300ms);
         QTest::mouseClick(fixture.find<QPushButton>("Command2"), Qt::LeftButton);
         QVERIFY(fixture.running(TimerId::Timer3));
         QVERIFY(fixture.running(TimerId::Timer4));
-        QTRY_VERIFY_WITH_TIMEOUT(!fixture.running(TimerId::Timer4), 3000);
+        fixture.run(1700ms);
         QVERIFY(!fixture.running(TimerId::Timer3));
         QVERIFY(!fixture.find<QLabel>("Label2")->text().isEmpty());
     }

@@ -6,28 +6,95 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+// Files held in memory, under the start folder "/class".
+class FakeFiles final : public window::FileSystem
+{
+public:
+    struct Entry
+    {
+        window::FileLook::Kind kind = window::FileLook::Kind::Regular;
+        std::string bytes;
+        // What opening it finds, which may differ from what looking at it found.
+        window::FileRead::Outcome opened = window::FileRead::Outcome::Read;
+        // The size a look reports; the bytes' own size when nothing.
+        std::optional<std::uint64_t> size;
+    };
+    std::map<std::string, Entry> entries;
+    std::vector<std::string> reads;
+
+    [[nodiscard]] static std::string full(std::string_view path)
+    {
+        return path.starts_with('/') ? std::string(path) : "/class/" + std::string(path);
+    }
+
+    [[nodiscard]] window::FileLook look(std::string_view path) override
+    {
+        window::FileLook look;
+        look.fullPath = full(path);
+        look.folder = look.fullPath.substr(0, look.fullPath.rfind('/'));
+        const auto found = entries.find(look.fullPath);
+        if (found == entries.end()) {
+            look.kind = window::FileLook::Kind::Missing;
+            return look;
+        }
+        look.kind = found->second.kind;
+        look.size = found->second.size.value_or(found->second.bytes.size());
+        return look;
+    }
+    [[nodiscard]] window::FileRead read(std::string_view path, std::size_t maxBytes) override
+    {
+        reads.push_back(full(path));
+        window::FileRead read;
+        const auto found = entries.find(full(path));
+        if (found == entries.end()) {
+            read.outcome = window::FileRead::Outcome::Missing;
+            return read;
+        }
+        read.outcome = found->second.opened;
+        if (read.outcome == window::FileRead::Outcome::Read) {
+            read.bytes = found->second.bytes.substr(0, maxBytes);
+            read.sizeAfter = found->second.bytes.size();
+        }
+        return read;
+    }
+    [[nodiscard]] std::string inFolder(std::string_view folder, std::string_view name) override
+    {
+        return std::string(folder) + "/" + std::string(name);
+    }
+};
+
 // A front end with no toolkit: it keeps the fields' texts, records every call the logic makes in order,
-// and wakes the logic when the manual clock reaches the time it was asked for, as an event loop would.
+// and wakes the logic when the manual clock reaches the time it was asked for, as a one-shot timer of an
+// event loop would, on time, early or late.
 class FakeHost final : public window::Host
 {
 public:
     std::array<std::string, 3> fields {"0", "5", "0"};
+    // What each label shows, at which pixel size, and its whole text.
     std::array<std::string, 4> painted;
+    std::array<int, 4> paintedSizes {};
+    std::array<std::string, 4> wholes;
     std::array<bool, 3> locked {};
     std::vector<std::string> calls;
+    std::vector<std::string> errors;
     std::optional<runtime::SteadyTime> wakeAt;
     std::vector<window::Message> openBoxes;
     std::optional<int> quitStatus;
-    window::ClassListFile file {
-        window::ClassListFile::Status::Read, "Ann\r\nBob\r\nCy\r\n", "/class/student.txt", 0};
-    std::string clockText = "2026-12-15 08:00:00";
-    std::chrono::milliseconds intoSecond {0};
+    bool shown = false;
+    FakeFiles fakeFiles;
+    window::WallTime wall {2026, 12, 15, 8, 0, 0};
+    // Each label's width in pixels; the layout's at 96 dpi unless a test narrows it.
+    std::array<int, 4> widths {4575 / 15, 5175 / 15, 3015 / 15, 3855 / 15};
+    std::string clockText;
     int label2Paints = 0;
     int clockLines = 0;
+    int measures = 0;
     // What every call to the host costs: a slow machine.
     std::chrono::microseconds cost {0};
     runtime::ManualClock *clock = nullptr;
@@ -48,18 +115,47 @@ public:
         locked.at(static_cast<std::size_t>(field)) = on;
         record(std::string(on ? "lock " : "unlock ") + std::string(window::controlName(field)));
     }
-    void setCaption(window::Label label, std::string_view text) override
+    void setCaption(window::Label label, const window::Caption &caption) override
     {
         spend();
-        painted.at(static_cast<std::size_t>(label)) = text;
+        const auto i = static_cast<std::size_t>(label);
+        painted.at(i) = caption.text;
+        paintedSizes.at(i) = caption.pixelSize;
+        wholes.at(i) = caption.whole;
         if (label == window::Label::Label2) {
             ++label2Paints;
         } else if (label == window::Label::Label4) {
             // The clock line runs all along; tests that care count it apart from the other calls.
             ++clockLines;
         } else {
-            record("caption " + std::string(window::controlName(label)) + " " + std::string(text));
+            record("caption " + std::string(window::controlName(label)) + " " + std::string(caption.text));
         }
+    }
+    // As Windows at 96 dpi: 4 pixels to 3 points.
+    [[nodiscard]] int pixelSize(double points) const override { return static_cast<int>(points * 4 / 3 + 0.5); }
+    [[nodiscard]] int labelWidth(window::Label label) const override
+    {
+        return widths.at(static_cast<std::size_t>(label));
+    }
+    // A character as wide as the font is high, an ASCII one half that.
+    [[nodiscard]] int measureText(window::Label, std::string_view text, int pixelSize) const override
+    {
+        ++const_cast<FakeHost *>(this)->measures;
+        int width = 0;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x80) {
+                width += pixelSize / 2;
+            } else if ((byte & 0xC0) != 0x80) {
+                width += pixelSize;
+            }
+        }
+        return width;
+    }
+    void showWindow() override
+    {
+        shown = true;
+        record("show");
     }
     void beep() override
     {
@@ -72,21 +168,39 @@ public:
         openBoxes.push_back(message);
         record("box " + std::string(text));
     }
+    void chooseClassList(std::string_view folder) override { record("choose in " + std::string(folder)); }
+    void writeError(std::string_view text) override { errors.emplace_back(text); }
     void quit(int status) override
     {
         quitStatus = status;
         record("quit " + std::to_string(status));
     }
     void scheduleWake(std::optional<runtime::SteadyTime> when) override { wakeAt = when; }
-    [[nodiscard]] window::ClassListFile readClassList() override { return file; }
+    [[nodiscard]] window::FileSystem &files() override { return fakeFiles; }
     [[nodiscard]] std::string decodeLegacy(std::string_view bytes) override
     {
         return "legacy:" + std::string(bytes);
     }
-    [[nodiscard]] window::ClockReading readClock() override
+    [[nodiscard]] window::WallTime readWallClock() override
     {
         spend();
-        return {clockText, intoSecond};
+        return wall;
+    }
+    // Forms of different widths, so that narrowing the line shows which one was taken.
+    [[nodiscard]] std::string formatClock(const window::WallTime &when, window::ClockForm form) override
+    {
+        if (!clockText.empty()) {
+            return clockText;
+        }
+        const auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+        std::string date = form.date == window::DateForm::Locale
+            ? std::to_string(when.year) + "年" + std::to_string(when.month) + "月" + std::to_string(when.day) + "日"
+            : std::to_string(when.year) + "-" + two(when.month) + "-" + two(when.day);
+        std::string time = form.time == window::TimeForm::Locale
+            ? std::string(when.hour < 12 ? "上午" : "下午") + std::to_string((when.hour + 11) % 12 + 1) + ":"
+                + two(when.minute) + ":" + two(when.second)
+            : two(when.hour) + ":" + two(when.minute) + ":" + two(when.second);
+        return date + " " + time;
     }
 
     void record(std::string call) { calls.push_back(std::move(call)); }
@@ -105,22 +219,46 @@ struct Rig
     FakeHost host;
     window::WindowLogic logic {host, clock};
 
+    // How far from the asked time the host's timer fires: negative early, positive late.
+    std::chrono::microseconds timerSkew {0};
+
     explicit Rig(std::string classList = "Ann\r\nBob\r\nCy\r\n")
     {
-        host.file.bytes = std::move(classList);
+        host.fakeFiles.entries["/class/student.txt"].bytes = std::move(classList);
         host.clock = &clock;
         logic.random().seed(7);
     }
 
-    // Lets time pass, waking the logic each time the host was asked to: a running event loop.
+    [[nodiscard]] FakeFiles::Entry &classList() { return host.fakeFiles.entries["/class/student.txt"]; }
+
+    // Reads the class list and shows the window; false when it could not.
+    bool load(const std::optional<std::string> &list = std::nullopt)
+    {
+        logic.start(list);
+        return host.shown;
+    }
+
+    // When the host's timer fires: skewed, but an early one still waits a little, as a real one would.
+    [[nodiscard]] runtime::SteadyTime firing() const
+    {
+        const runtime::SteadyTime skewed = *host.wakeAt + timerSkew;
+        if (skewed > clock.now()) {
+            return skewed;
+        }
+        return std::min(*host.wakeAt, clock.now() + std::chrono::milliseconds(1));
+    }
+
+    // Lets time pass, waking the logic each time the host's one-shot timer fires: a running event loop.
     // Gives the number of wakes.
     int run(std::chrono::microseconds span)
     {
         const runtime::SteadyTime end = clock.now() + span;
         int wakes = 0;
-        while (host.wakeAt && *host.wakeAt <= end) {
-            if (*host.wakeAt > clock.now()) {
-                clock.advance(*host.wakeAt - clock.now());
+        while (host.wakeAt && firing() <= end) {
+            const runtime::SteadyTime fires = firing();
+            host.wakeAt.reset();
+            if (fires > clock.now()) {
+                clock.advance(fires - clock.now());
             }
             logic.wake();
             ++wakes;
@@ -134,7 +272,7 @@ struct Rig
     // Loads and lets the start-up's first two seconds pass, as a window that has been open a while.
     void settled()
     {
-        (void)logic.load();
+        (void)load();
         run(std::chrono::milliseconds(2100));
     }
 

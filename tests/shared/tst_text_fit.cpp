@@ -63,6 +63,24 @@ private Q_SLOTS:
         QVERIFY(measure(fitted.text, fitted.pixelSize) <= width || fitted.text == "…");
     }
 
+    // Reachable once sizes change: a label so narrow that even nothing is too wide.
+    void aLabelNarrowerThanNothingShowsNothing_data()
+    {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<int>("width");
+        QTest::newRow("an empty caption in a label of width -1") << ""s << -1;
+        QTest::newRow("a name in a label of width -1") << "李四"s << -1;
+        QTest::newRow("a name in a label of width 0") << "李四"s << 0;
+    }
+    void aLabelNarrowerThanNothingShowsNothing()
+    {
+        QFETCH(std::string, text);
+        QFETCH(int, width);
+        const window::FittedText fitted = window::FitText(text, width, 80, 28, measure);
+        QCOMPARE(fitted.pixelSize, 28);
+        QVERIFY(fitted.text.empty() || fitted.text == "…");
+    }
+
     void aHugeNameIsMeasuredOnlyInABoundedPart()
     {
         const std::string huge(10'000'000, 'A');

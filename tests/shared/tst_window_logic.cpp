@@ -197,7 +197,7 @@ private Q_SLOTS:
         QFETCH(int, drawAtMs);
         QFETCH(bool, winner);
         Rig rig("Ann\r\n\r\n \u3000\r\nBob\r\n");
-        QVERIFY(rig.logic.load());
+        QVERIFY(rig.load());
         rig.logic.random().seed(3);
         if (drawAtMs >= 0) {
             rig.run(std::chrono::milliseconds(drawAtMs));
@@ -391,13 +391,14 @@ private Q_SLOTS:
     void clockLineShowsAtOnceAndTurnsWithTheWallClock()
     {
         Rig rig;
-        rig.host.intoSecond = 300ms;
+        rig.host.clockText = "2026-12-15 08:00:00";
+        rig.host.wall.intoSecond = 300ms;
         const auto start = rig.clock.now();
-        QVERIFY(rig.logic.load());
+        QVERIFY(rig.load());
         QCOMPARE(rig.host.painted[3], "2026-12-15 08:00:00"s);
         QVERIFY(rig.host.wakeAt.has_value());
         QCOMPARE(rig.host.clockLines, 1);
-        rig.host.intoSecond = 5ms;
+        rig.host.wall.intoSecond = 5ms;
         rig.run(704ms);
         QCOMPARE(rig.host.clockLines, 1);
         rig.run(1ms);
@@ -408,40 +409,269 @@ private Q_SLOTS:
         QCOMPARE(rig.host.clockLines, 3);
     }
 
-    void loadErrorsNameThePathAndEndTheProgram_data()
+    void loadErrorsNameThePathAndOfferAnotherList_data()
     {
-        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("opened");
         QTest::addColumn<std::string>("bytes");
         QTest::addColumn<std::string>("says");
-        using S = window::ClassListFile::Status;
-        QTest::newRow("missing") << int(S::Missing) << ""s
+        using K = window::FileLook::Kind;
+        using O = window::FileRead::Outcome;
+        QTest::newRow("missing") << int(K::Missing) << int(O::Read) << ""s
                                  << "找不到班级名单文件"s;
-        QTest::newRow("a folder") << int(S::Folder) << ""s
+        QTest::newRow("a folder") << int(K::Folder) << int(O::Read) << ""s
                                   << "文件夹"s;
-        QTest::newRow("not an ordinary file") << int(S::NotRegular) << ""s
+        QTest::newRow("not an ordinary file") << int(K::Other) << int(O::Read) << ""s
                                               << "不是普通的文本文件"s;
-        QTest::newRow("too large") << int(S::TooLarge) << ""s
-                                   << "太大（5000000 字节）"s;
-        QTest::newRow("unreadable says it exists") << int(S::Unreadable) << ""s
+        QTest::newRow("a disk file that opens as a device")
+            << int(K::Regular) << int(O::NotRegular) << ""s << "不是普通的文本文件"s;
+        QTest::newRow("too large by its size") << int(K::Regular) << int(O::Read) << std::string(4194305, 'x')
+                                               << "太大（4194305 字节）"s;
+        QTest::newRow("unreadable says it exists") << int(K::Regular) << int(O::Unreadable) << ""s
                                                    << "存在，但无法读取"s;
-        QTest::newRow("1002 lines") << int(S::Read) << std::string(1002, '\n') << "超过 1001 行"s;
+        QTest::newRow("gone between the look and the read")
+            << int(K::Regular) << int(O::Missing) << ""s << "找不到班级名单文件"s;
+        QTest::newRow("1002 lines") << int(K::Regular) << int(O::Read) << std::string(1002, '\n')
+                                    << "超过 1001 行"s;
     }
-    void loadErrorsNameThePathAndEndTheProgram()
+    void loadErrorsNameThePathAndOfferAnotherList()
     {
-        QFETCH(int, status);
+        QFETCH(int, kind);
+        QFETCH(int, opened);
         QFETCH(std::string, bytes);
         QFETCH(std::string, says);
         Rig rig(bytes);
-        rig.host.file.status = static_cast<window::ClassListFile::Status>(status);
-        rig.host.file.size = 5000000;
-        QVERIFY(!rig.logic.load());
+        rig.classList().kind = static_cast<window::FileLook::Kind>(kind);
+        rig.classList().opened = static_cast<window::FileRead::Outcome>(opened);
+        if (rig.classList().kind == window::FileLook::Kind::Missing) {
+            rig.host.fakeFiles.entries.clear();
+        }
+        QVERIFY(!rig.load());
         QCOMPARE(rig.host.calls.size(), std::size_t {1});
         QVERIFY2(contains(rig.host.calls[0], says), rig.host.calls[0].c_str());
         QVERIFY(contains(rig.host.calls[0], "/class/student.txt"));
+        QCOMPARE(rig.host.errors.size(), std::size_t {1});
+        QVERIFY(contains(rig.host.errors[0], says));
         QVERIFY(!rig.host.wakeAt.has_value());
         QVERIFY(!rig.host.quitStatus.has_value());
-        rig.closeBox();
+        rig.host.openBoxes.pop_back();
+        rig.logic.messageClosed(Message::LoadError, window::Answer::Quit);
         QCOMPARE(rig.host.quitStatus, std::optional<int>(1));
+        QVERIFY(!rig.host.shown);
+    }
+
+    // A list that grows between the look and the read is caught by the read, and named by the size read.
+    void aListThatGrowsWhileReadIsTooLarge()
+    {
+        Rig rig(std::string(5'000'000, 'x'));
+        rig.classList().size = 10;
+        QVERIFY(!rig.load());
+        QVERIFY2(contains(rig.host.calls[0], "太大（5000000 字节）"), rig.host.calls[0].c_str());
+    }
+
+    void theErrorBoxLeadsToAnotherList_data()
+    {
+        QTest::addColumn<std::string>("steps");
+        QTest::addColumn<std::string>("calls");
+        QTest::addColumn<int>("quitStatus");
+        QTest::newRow("quit ends with status 1") << "quit"s
+                                                 << "box|quit 1"s << 1;
+        QTest::newRow("closing the box quits") << "close"s
+                                               << "box|quit 1"s << 1;
+        QTest::newRow("a chooser cancelled ends with status 1") << "choose|cancel"s
+                                                                << "box|choose in /class|quit 1"s << 1;
+        QTest::newRow("a good list shows the window") << "choose|/lists/good.txt"s
+                                                      << "box|choose in /class|show"s << -1;
+        QTest::newRow("a bad list opens the box again, in its own folder")
+            << "choose|/lists/bad/student.txt|choose|/lists/good.txt"s
+            << "box|choose in /class|box|choose in /lists/bad|show"s << -1;
+    }
+    void theErrorBoxLeadsToAnotherList()
+    {
+        QFETCH(std::string, steps);
+        QFETCH(std::string, calls);
+        QFETCH(int, quitStatus);
+        Rig rig;
+        rig.host.fakeFiles.entries.clear();
+        rig.host.fakeFiles.entries["/lists/good.txt"].bytes = "Dee\nEve\n";
+        rig.host.fakeFiles.entries["/lists/bad/student.txt"].kind = window::FileLook::Kind::Folder;
+        QVERIFY(!rig.load());
+        std::size_t from = 0;
+        while (from <= steps.size()) {
+            const std::size_t to = std::min(steps.find('|', from), steps.size());
+            const std::string step = steps.substr(from, to - from);
+            from = to + 1;
+            if (step == "quit" || step == "close" || step == "choose") {
+                rig.host.openBoxes.pop_back();
+                rig.logic.messageClosed(Message::LoadError,
+                    step == "choose" ? window::Answer::ChooseList : window::answers(Message::LoadError).back().answer);
+            } else if (step == "cancel") {
+                rig.logic.classListChosen(std::nullopt);
+            } else {
+                rig.logic.classListChosen(step);
+            }
+        }
+        std::string seen;
+        for (const std::string &call : rig.host.calls) {
+            seen += (seen.empty() ? "" : "|") + call.substr(0, call.starts_with("box ") ? 3 : std::string::npos);
+        }
+        QCOMPARE(seen, calls);
+        QCOMPARE(rig.host.quitStatus.value_or(-1), quitStatus);
+        if (rig.host.shown) {
+            QCOMPARE(rig.logic.roster().studentCount, 2);
+            QCOMPARE(rig.logic.roster().studentName[1], "Eve"s);
+            // The window's timers start once it shows.
+            QVERIFY(rig.host.wakeAt.has_value());
+        }
+    }
+
+    void theListArgumentNamesAFileOrAFolder_data()
+    {
+        QTest::addColumn<std::string>("list");
+        QTest::addColumn<std::string>("read");
+        QTest::newRow("no argument: the start folder's list") << ""s
+                                                              << "/class/student.txt"s;
+        QTest::newRow("a file of any name") << "/lists/3班.txt"s
+                                            << "/lists/3班.txt"s;
+        QTest::newRow("a folder: its student.txt") << "/lists"s
+                                                   << "/lists/student.txt"s;
+        QTest::newRow("a relative name: in the start folder") << "-"s
+                                                              << "/class/-"s;
+    }
+    void theListArgumentNamesAFileOrAFolder()
+    {
+        QFETCH(std::string, list);
+        QFETCH(std::string, read);
+        Rig rig;
+        rig.host.fakeFiles.entries.clear();
+        rig.host.fakeFiles.entries["/lists"].kind = window::FileLook::Kind::Folder;
+        rig.host.fakeFiles.entries[read].bytes = "Ann\n";
+        QVERIFY(rig.load(list.empty() ? std::nullopt : std::optional<std::string>(list)));
+        QCOMPARE(rig.host.fakeFiles.reads, std::vector<std::string> {read});
+    }
+
+    // A host's timer is one-shot and keeps no time of its own: a browser's or a coarse clock's fires a
+    // little early or late, and a machine that slept wakes it minutes late.
+    void everyToolRunsWhateverTheTimerFiresLike_data()
+    {
+        QTest::addColumn<int>("skewUs");
+        QTest::newRow("on time") << 0;
+        QTest::newRow("3 ms early") << -3000;
+        QTest::newRow("half a millisecond early") << -500;
+        QTest::newRow("7 ms late") << 7000;
+    }
+    void everyToolRunsWhateverTheTimerFiresLike()
+    {
+        QFETCH(int, skewUs);
+        Rig rig;
+        rig.timerSkew = std::chrono::microseconds(skewUs);
+        rig.settled();
+        rig.setTime("0 0 5");
+        const int clockLines = rig.host.clockLines;
+        rig.logic.clicked(Button::Command1);
+        rig.logic.clicked(Button::Command4);
+        rig.run(3500ms);
+        QCOMPARE(rig.time(), "0 0 2"s);
+        QVERIFY(!rig.logic.isTimerEnabled(TimerId::Timer3));
+        QVERIFY(!rig.logic.caption(Label::Label2).empty());
+        QVERIFY2(rig.host.clockLines >= clockLines + 3, std::to_string(rig.host.clockLines).c_str());
+        rig.run(3s);
+        QCOMPARE(rig.host.openBoxes, std::vector<Message> {Message::TimeUp});
+    }
+
+    void aCountdownCountsTheTimeTheMachineSlept()
+    {
+        Rig rig;
+        rig.settled();
+        rig.setTime("0 10 0");
+        rig.logic.clicked(Button::Command1);
+        rig.run(2s);
+        QCOMPARE(rig.time(), "0 9 58"s);
+        // The lid closes for five minutes; the timer fires once the machine is back.
+        rig.clock.advance(std::chrono::minutes(5));
+        rig.run(0us);
+        rig.run(1ms);
+        int wakes = 0;
+        while (rig.host.wakeAt && *rig.host.wakeAt <= rig.clock.now() && wakes < 1000) {
+            rig.host.wakeAt.reset();
+            rig.logic.wake();
+            ++wakes;
+        }
+        QCOMPARE(rig.time(), "0 4 58"s);
+    }
+
+    void aNameTooLongForTheLabelIsStillWholeForScreenReaders()
+    {
+        const std::string longName = "欧阳" + std::string(60, 'x') + "娜";
+        Rig rig(longName + "\n");
+        rig.settled();
+        rig.logic.clicked(Button::Command4);
+        rig.run(2s);
+        QCOMPARE(rig.logic.caption(Label::Label2), longName);
+        QVERIFY2(contains(rig.host.painted[1], "…"), rig.host.painted[1].c_str());
+        QVERIFY(rig.host.painted[1].starts_with("欧阳"));
+        QVERIFY(rig.host.painted[1].ends_with("x娜"));
+        QCOMPARE(rig.host.wholes[1], longName);
+        // At the floor size of the layout table, not below it.
+        QCOMPARE(rig.host.paintedSizes[1], rig.host.pixelSize(21));
+        QVERIFY(rig.host.measureText(Label::Label2, rig.host.painted[1], rig.host.paintedSizes[1]) <= rig.host.widths[1]);
+    }
+
+    void onlyTheLabelsOfTheLayoutTableShrink_data()
+    {
+        QTest::addColumn<int>("label");
+        QTest::addColumn<bool>("shrinks");
+        QTest::newRow("the draw label") << int(Label::Label2) << true;
+        QTest::newRow("the prompt") << int(Label::Label3) << true;
+        QTest::newRow("the unit line") << int(Label::Label1) << false;
+    }
+    void onlyTheLabelsOfTheLayoutTableShrink()
+    {
+        QFETCH(int, label);
+        QFETCH(bool, shrinks);
+        Rig rig;
+        rig.settled();
+        rig.logic.clicked(Button::Command4);
+        rig.run(2s);
+        rig.logic.layoutChanged();
+        const auto i = static_cast<std::size_t>(label);
+        const int full = rig.host.paintedSizes[i];
+        QVERIFY(full > 0);
+        rig.host.widths[i] = 20;
+        rig.logic.layoutChanged();
+        QCOMPARE(rig.host.paintedSizes[i] < full, shrinks);
+        QCOMPARE(rig.host.wholes[i], rig.logic.caption(static_cast<Label>(label)));
+    }
+
+    void theClockLineTakesTheLongestFormThatFits_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<std::string>("shown");
+        QTest::newRow("roomy: the system's formats") << 400 << "2026年12月15日 上午8:00:00"s;
+        QTest::newRow("the layout's width: a 24-hour time") << 3855 / 15 << "2026年12月15日 08:00:00"s;
+        QTest::newRow("narrower: an ISO date") << 200 << "2026-12-15 08:00:00"s;
+        QTest::newRow("nothing fits: the last form all the same") << 50 << "2026-12-15 08:00:00"s;
+    }
+    void theClockLineTakesTheLongestFormThatFits()
+    {
+        QFETCH(int, width);
+        QFETCH(std::string, shown);
+        Rig rig;
+        rig.host.widths[3] = width;
+        QVERIFY(rig.load());
+        QCOMPARE(rig.host.painted[3], shown);
+    }
+
+    // A form that fits this morning must still fit on a December afternoon, or the line would change its
+    // form, or be cut, as the clock runs.
+    void theClockLineFormHoldsForTheWholeYear()
+    {
+        Rig rig;
+        rig.host.wall = {2026, 1, 1, 8, 0, 0};
+        // Wide enough for this morning's long form, not for "12月28日 下午11:58:48".
+        rig.host.widths[3] = rig.host.measureText(Label::Label4, "2026年1月1日 上午8:00:00", 21);
+        QVERIFY(rig.load());
+        QCOMPARE(rig.host.painted[3], "2026年1月1日 08:00:00"s);
     }
 
     void creditsChangeNeitherTool()

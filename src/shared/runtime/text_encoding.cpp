@@ -92,7 +92,10 @@ struct Utf8Step
         // a real Chinese character is rarely followed straight by such a byte.
         const bool asciiAfter
             = pos + 3 < bytes.size() && byteAt(bytes, pos + 3) >= 0x40 && byteAt(bytes, pos + 3) <= 0x7E;
-        return !asciiAfter;
+        // Read as GBK, a second byte 80-A0 would be a rare extension trail, a third one a rare extension
+        // lead: so "王A" (E7 8E 8B 41) or "李B" still speak for UTF-8.
+        const bool rareAsGbk = byteAt(bytes, pos + 1) <= 0xA0 || byteAt(bytes, pos + 2) <= 0xA0;
+        return !asciiAfter || rareAsGbk;
     }
     default:
         // Planes 2 and up are what GBK level-2 characters (lead F0-F7) read as; emoji are in plane 1.

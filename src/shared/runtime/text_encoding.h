@@ -35,7 +35,8 @@ using LegacyDecoder = std::function<std::string(std::string_view)>;
 //   NUL bytes;
 // - else UTF-8 when it has no byte above 7F, or when its UTF-8 evidence is at least one and at least four
 //   times its malformed sequences; else Legacy. Evidence is a well-formed sequence that GBK Chinese
-//   rarely makes: three bytes not followed by a byte 40-7E, four bytes up to U+1FFFF, or two bytes that
+//   rarely makes: three bytes not followed by a byte 40-7E (or followed by one, with a second or third
+//   byte 80-A0), four bytes up to U+1FFFF, or two bytes that
 //   touch an ASCII letter (an accented Latin name) or end in 80-A0. Other sequences count for neither
 //   side: common GBK characters with a lead byte C2-DF and a trail byte A1-BF read as two-byte ones.
 [[nodiscard]] EncodingGuess GuessEncoding(std::string_view bytes);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "runtime/clock.h"
+#include "window/files.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,34 +46,79 @@ enum class Message {
     LoadError,
 };
 
-// The class list file as the front end found it. Texts are UTF-8.
-struct ClassListFile
-{
-    enum class Status {
-        Read,
-        Missing,
-        Folder,
-        NotRegular,
-        TooLarge,
-        Unreadable,
-    };
-    Status status = Status::Read;
-    std::string bytes;
-    // The full path looked at, for the error text.
-    std::string path;
-    // The file's size in bytes, when known.
-    std::uint64_t size = 0;
+// The buttons a box offers; the one the user pressed comes back with the box's closing.
+enum class Answer {
+    Ok,
+    ChooseList,
+    Quit,
 };
 
-// The clock line's text, and how far the wall clock is into its current second.
-struct ClockReading
+struct AnswerSpec
 {
-    std::string text;
+    Answer answer;
+    std::string_view label;
+};
+
+inline constexpr std::array<AnswerSpec, 1> kOkAnswers {{{Answer::Ok, "确定"}}};
+inline constexpr std::array<AnswerSpec, 2> kLoadErrorAnswers {{
+    {Answer::ChooseList, "选择名单…"},
+    {Answer::Quit, "退出"},
+}};
+
+// A box's buttons in order: the first is the default, the last is what closing the box answers.
+[[nodiscard]] constexpr std::span<const AnswerSpec> answers(Message message)
+{
+    if (message == Message::LoadError) {
+        return kLoadErrorAnswers;
+    }
+    return kOkAnswers;
+}
+
+// The date and time on the wall clock, as the host's calendar gives them.
+struct WallTime
+{
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    // How far the wall clock is into its current second.
     std::chrono::milliseconds intoSecond {0};
 };
 
-// A class list larger than this is refused at once: 1001 long names fit many times over.
-inline constexpr std::uint64_t kClassListMaxBytes = 4 * 1024 * 1024;
+enum class DateForm {
+    // The system's short date format.
+    Locale,
+    // yyyy-MM-dd.
+    Iso,
+};
+
+enum class TimeForm {
+    // The system's short time format, with seconds.
+    Locale,
+    // HH:mm:ss on a 24-hour clock.
+    Numeric,
+};
+
+// One form of the clock line; latinDigits: 0-9 even where the locale writes other digits.
+struct ClockForm
+{
+    DateForm date;
+    TimeForm time;
+    bool latinDigits;
+
+    friend bool operator==(const ClockForm &, const ClockForm &) = default;
+};
+
+// What a label is asked to show: the text that fits at a pixel size, and the whole text for assistive
+// technology where the shown one lost its middle.
+struct Caption
+{
+    std::string_view text;
+    int pixelSize;
+    std::string_view whole;
+};
 
 [[nodiscard]] constexpr std::string_view controlName(Field field)
 {
@@ -114,7 +162,8 @@ inline constexpr std::uint64_t kClassListMaxBytes = 4 * 1024 * 1024;
 }
 
 // What a front end does for the window's logic: it owns the controls and the toolkit, nothing else.
-// No call blocks: a message box reports its closing later through WindowLogic::messageClosed.
+// No call blocks: a box or a file chooser reports its closing later, through WindowLogic::messageClosed
+// and WindowLogic::classListChosen.
 class Host
 {
 public:
@@ -124,22 +173,38 @@ public:
     virtual void setFieldText(Field field, std::string_view text) = 0;
     // Locked: the user cannot change the text; the program still can.
     virtual void setFieldLocked(Field field, bool locked) = 0;
-    virtual void setCaption(Label label, std::string_view text) = 0;
+    virtual void setCaption(Label label, const Caption &caption) = 0;
+    // The pixel size of a font of this many points, as the host lays the window out now.
+    [[nodiscard]] virtual int pixelSize(double points) const = 0;
+    // The width in pixels a label has for its text.
+    [[nodiscard]] virtual int labelWidth(Label label) const = 0;
+    // The width in pixels of a text in the label's font at a pixel size.
+    [[nodiscard]] virtual int measureText(Label label, std::string_view text, int pixelSize) const = 0;
 
+    // The window is ready to be seen: the class list has been read.
+    virtual void showWindow() = 0;
     virtual void beep() = 0;
-    // Opens a modal box with the text and one OK button, titled with the application's title.
+    // Opens a modal box with the text and the message's answers (answers(message)), titled with the
+    // application's title.
     virtual void showMessage(Message message, std::string_view text) = 0;
-    // Ends the program; used once the start-up error has been read.
+    // Opens a chooser for a class list file, starting in the folder; its outcome comes back through
+    // WindowLogic::classListChosen.
+    virtual void chooseClassList(std::string_view folder) = 0;
+    // A line for whoever started the program (standard error, a page's console).
+    virtual void writeError(std::string_view text) = 0;
+    // Ends the program with the status; a host that cannot end (a page) stops taking input.
     virtual void quit(int status) = 0;
 
-    // Call WindowLogic::wake at this time (at once when it has passed); nothing: no timer is on.
+    // Call WindowLogic::wake at this time (at once when it has passed); nothing: no timer is on. A wake
+    // may come early or late; every wake leaves the host asked again for the next one.
     virtual void scheduleWake(std::optional<runtime::SteadyTime> when) = 0;
 
-    [[nodiscard]] virtual ClassListFile readClassList() = 0;
+    [[nodiscard]] virtual FileSystem &files() = 0;
     // The Chinese Windows code page (GB18030, or GBK where that is missing), decoded to UTF-8.
     [[nodiscard]] virtual std::string decodeLegacy(std::string_view bytes) = 0;
-    // The current date and time in the system's formats, joined by one blank.
-    [[nodiscard]] virtual ClockReading readClock() = 0;
+    [[nodiscard]] virtual WallTime readWallClock() = 0;
+    // The clock line's text in one of its forms: the date and the time joined by one blank.
+    [[nodiscard]] virtual std::string formatClock(const WallTime &when, ClockForm form) = 0;
 };
 
 } // namespace window

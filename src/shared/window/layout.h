@@ -14,6 +14,17 @@ inline constexpr std::string_view kDrawPrompt = "看谁最幸运？";
 inline constexpr std::string_view kAllDrawn = "都抽过了，按复位";
 inline constexpr std::string_view kNoNames = "名单里没有名字";
 inline constexpr std::string_view kClassListName = "student.txt";
+// The file chooser for another class list.
+inline constexpr std::string_view kChooseListTitle = "选择班级名单";
+struct FileFilter
+{
+    std::string_view label;
+    std::string_view patterns;
+};
+inline constexpr std::array<FileFilter, 2> kClassListFilters {{
+    {"文本文件 (*.txt)", "*.txt"},
+    {"所有文件 (*)", "*"},
+}};
 
 // 1/1440 inch: 15 to a pixel at 96 dpi.
 inline constexpr int kTwipsPerInch = 1440;
@@ -52,6 +63,9 @@ struct ControlSpec
     FontSpec font;
     // The dialog control ID a Windows front end gives it, also what its test driver looks for.
     int id;
+    // A label whose caption may be too long for it shrinks down to this size before it loses its middle
+    // (still legible from the back of a class); 0: shown as it is.
+    double fitFloorPoints = 0;
 };
 
 inline constexpr FontSpec kTimeFieldFont {"黑体", 72, true};
@@ -61,8 +75,8 @@ inline constexpr FontSpec kButtonFont {"隶书", 14.25, true};
 inline constexpr std::array<ControlSpec, 10> kControls {{
     {"Label4", ControlKind::Label, "", {120, 120, 3855, 375}, {"宋体", 15.75, true}, 1204},
     {"Label1", ControlKind::Label, "时      分      秒", {840, 600, 4575, 615}, {"宋体", 21.75, false}, 1201},
-    {"Label3", ControlKind::Label, kDrawPrompt, {8400, 600, 3015, 495}, {"宋体", 21.75, false}, 1203},
-    {"Label2", ControlKind::Label, "", {7080, 1200, 5175, 1455}, {"宋体", 60, false}, 1202},
+    {"Label3", ControlKind::Label, kDrawPrompt, {8400, 600, 3015, 495}, {"宋体", 21.75, false}, 1203, 15},
+    {"Label2", ControlKind::Label, "", {7080, 1200, 5175, 1455}, {"宋体", 60, false}, 1202, 21},
     {"h", ControlKind::TextField, "0", {720, 1140, 1695, 1575}, kTimeFieldFont, 1001},
     {"m", ControlKind::TextField, "5", {2520, 1140, 1695, 1575}, kTimeFieldFont, 1002},
     {"s", ControlKind::TextField, "0", {4320, 1140, 1695, 1575}, kTimeFieldFont, 1003},
@@ -70,10 +84,6 @@ inline constexpr std::array<ControlSpec, 10> kControls {{
     {"Command2", ControlKind::Button, "复位", {5640, 3120, 1935, 735}, kButtonFont, 1102},
     {"Command4", ControlKind::Button, "抽签", {8880, 3120, 1935, 735}, kButtonFont, 1104},
 }};
-
-// The smallest sizes a caption shrinks to before it is elided: still legible from the back of a class.
-inline constexpr double kNameFloorPoints = 21;
-inline constexpr double kPromptFloorPoints = 15;
 
 // Tab order; the window opens with focus on the first.
 inline constexpr std::array<std::string_view, 6> kFocusOrder {

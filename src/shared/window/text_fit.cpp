@@ -81,6 +81,10 @@ FittedText FitText(
     // Too wide even at the floor: keep as many characters as fit around the ellipsis.
     const std::vector<std::size_t> shownStarts = characterStarts(shown);
     const std::size_t shownCount = shownStarts.size() - 1;
+    if (shownCount == 0) {
+        // Nothing to leave out: not even an empty text fits, and an empty text is what there is.
+        return {shown, floorPixelSize};
+    }
     std::size_t keptLow = 0;
     std::size_t keptHigh = shownCount - 1;
     std::string bestText = std::string(kEllipsis);

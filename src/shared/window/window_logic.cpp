@@ -4,6 +4,7 @@
 #include "countdown/time_fields.h"
 #include "lots/draw.h"
 #include "runtime/text_encoding.h"
+#include "window/clock_line.h"
 #include "window/layout.h"
 
 #include <algorithm>
@@ -65,11 +66,29 @@ WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
     }
 }
 
-bool WindowLogic::load()
+void WindowLogic::start(const std::optional<std::string> &list)
 {
-    const auto created = m_clock.now();
     m_random.reseedFromClock();
-    const ClassListFile file = m_host.readClassList();
+    if (loadClassList(classListPath(list))) {
+        begin();
+    }
+}
+
+std::string WindowLogic::classListPath(const std::optional<std::string> &list)
+{
+    if (!list) {
+        return std::string(kClassListName);
+    }
+    if (m_host.files().look(*list).kind == FileLook::Kind::Folder) {
+        return m_host.files().inFolder(*list, kClassListName);
+    }
+    return *list;
+}
+
+bool WindowLogic::loadClassList(const std::string &path)
+{
+    const ClassListFile file = ReadClassListFile(m_host.files(), path);
+    m_listFolder = file.folder;
     std::string error = loadError(file);
     if (error.empty()) {
         const std::string text = runtime::DecodeClassList(
@@ -77,24 +96,33 @@ bool WindowLogic::load()
         auto loaded = lots::LoadRoster(text);
         if (loaded.status == lots::LoadStatus::Loaded) {
             m_roster = std::move(loaded.roster);
-        } else {
-            error = replaced(
-                replaced("班级名单超过 {limit} 行，无法读取。\n位置：{path}\n\n请把名单减少到 {limit} "
-                         "行以内（每行一个名字），或者点“选择名单…”换一份名单。",
-                    "{limit}", std::to_string(lots::kRosterSlots)),
-                "{path}", file.path);
+            return true;
         }
+        error = replaced(
+            replaced("班级名单超过 {limit} 行，无法读取。\n位置：{path}\n\n请把名单减少到 {limit} "
+                     "行以内（每行一个名字），或者点“选择名单…”换一份名单。",
+                "{limit}", std::to_string(lots::kRosterSlots)),
+            "{path}", file.path);
     }
-    if (!error.empty()) {
-        m_host.showMessage(Message::LoadError, error);
-        return false;
+    m_host.writeError(std::string(kApplicationTitle) + ": " + error);
+    m_host.showMessage(Message::LoadError, error);
+    return false;
+}
+
+void WindowLogic::begin()
+{
+    if (m_started) {
+        return;
     }
+    m_started = true;
+    // Timer2 and Timer4 count from the moment the window is ready.
+    const auto created = m_clock.now();
     timer(TimerId::Timer2).setEnabled(true, created);
     timer(TimerId::Timer4).setEnabled(true, created);
     // The clock line is filled from the first frame, then follows the wall clock's seconds.
     showClock();
     reschedule();
-    return true;
+    m_host.showWindow();
 }
 
 std::string WindowLogic::loadError(const ClassListFile &file) const
@@ -161,7 +189,7 @@ void WindowLogic::backgroundDoubleClicked()
     reschedule();
 }
 
-void WindowLogic::messageClosed(Message message)
+void WindowLogic::messageClosed(Message message, Answer answer)
 {
     switch (message) {
     case Message::TimeUp:
@@ -170,10 +198,38 @@ void WindowLogic::messageClosed(Message message)
     case Message::Credits:
         break;
     case Message::LoadError:
-        m_host.quit(1);
-        break;
+        if (answer == Answer::ChooseList) {
+            m_host.chooseClassList(m_listFolder);
+        } else {
+            m_host.quit(1);
+        }
+        return;
     }
     reschedule();
+}
+
+void WindowLogic::classListChosen(const std::optional<std::string> &path)
+{
+    if (!path) {
+        m_host.quit(1);
+        return;
+    }
+    // The chosen list goes through every check of the first; a bad one opens the box again.
+    if (loadClassList(*path)) {
+        begin();
+    }
+}
+
+void WindowLogic::layoutChanged()
+{
+    m_clockForm.reset();
+    for (const Label label : {Label::Label1, Label::Label2, Label::Label3, Label::Label4}) {
+        if (label == Label::Label4 && m_started) {
+            showClock();
+        } else {
+            showCaption(label);
+        }
+    }
 }
 
 void WindowLogic::wake()
@@ -206,6 +262,8 @@ void WindowLogic::wake()
     if (m_label2Stale && (!m_label2Painted || now - *m_label2Painted >= kFramePeriod)) {
         flushLabel2();
     }
+    // The host's timer may be one-shot and may have fired early: ask again even for the same time.
+    m_wakeScheduled = false;
     reschedule();
 }
 
@@ -322,7 +380,23 @@ void WindowLogic::setCaption(Label label, std::string text)
         m_label2Painted = m_clock.now();
     }
     m_captions[index(label)] = std::move(text);
-    m_host.setCaption(label, m_captions[index(label)]);
+    showCaption(label);
+}
+
+void WindowLogic::showCaption(Label label)
+{
+    const ControlSpec &spec = control(controlName(label));
+    const std::string &whole = m_captions[index(label)];
+    const int full = m_host.pixelSize(spec.font.points);
+    if (spec.fitFloorPoints <= 0) {
+        m_host.setCaption(label, {whole, full, whole});
+        return;
+    }
+    // A long name shrinks to fit the label, then loses its middle, so it is never shown cut.
+    const FittedText fitted = m_fitted[index(label)].fit(whole, m_host.labelWidth(label), full,
+        m_host.pixelSize(spec.fitFloorPoints),
+        [this, label](std::string_view text, int size) { return m_host.measureText(label, text, size); });
+    m_host.setCaption(label, {fitted.text, fitted.pixelSize, whole});
 }
 
 void WindowLogic::setRollingCaption(const std::string &text)
@@ -344,7 +418,7 @@ void WindowLogic::flushLabel2()
 {
     m_label2Stale = false;
     m_label2Painted = m_clock.now();
-    m_host.setCaption(Label::Label2, m_captions[index(Label::Label2)]);
+    showCaption(Label::Label2);
 }
 
 void WindowLogic::normalizeTimeField(Field field)
@@ -450,9 +524,17 @@ void WindowLogic::resetDraw()
 
 void WindowLogic::showClock()
 {
-    ClockReading reading = m_host.readClock();
-    setCaption(Label::Label4, std::move(reading.text));
-    const auto toNextSecond = std::chrono::milliseconds(1000) - std::clamp(reading.intoSecond, 0ms, 999ms);
+    const WallTime now = m_host.readWallClock();
+    if (!m_clockForm || m_clockFormYear != now.year) {
+        const int full = m_host.pixelSize(control(controlName(Label::Label4)).font.points);
+        m_clockForm = ChooseClockForm(
+            now.year, m_host.labelWidth(Label::Label4),
+            [this](const WallTime &when, ClockForm form) { return m_host.formatClock(when, form); },
+            [this, full](std::string_view text) { return m_host.measureText(Label::Label4, text, full); });
+        m_clockFormYear = now.year;
+    }
+    setCaption(Label::Label4, m_host.formatClock(now, *m_clockForm));
+    const auto toNextSecond = std::chrono::milliseconds(1000) - std::clamp(now.intoSecond, 0ms, 999ms);
     timer(TimerId::Timer2).setDeadline(m_clock.now() + toNextSecond + kClockMargin);
 }
 

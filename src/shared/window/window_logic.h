@@ -5,6 +5,7 @@
 #include "runtime/clock.h"
 #include "runtime/random.h"
 #include "runtime/schedule.h"
+#include "window/text_fit.h"
 
 #include <array>
 #include <chrono>
@@ -28,14 +29,19 @@ class WindowLogic
 public:
     WindowLogic(Host &host, runtime::Clock &clock);
 
-    // The window has been created: reseeds the random numbers and reads the class list. False when the
-    // list cannot be used: the error box is then open and the program ends once it is closed.
-    [[nodiscard]] bool load();
+    // The window has been created: reseeds the random numbers and reads the class list, LIST from the
+    // command line or the one in the start folder. Once it is read the host is asked to show the window;
+    // when it cannot be used the error box opens, which offers another list or the end (status 1).
+    void start(const std::optional<std::string> &list = std::nullopt);
 
     void fieldLeft(Field field);
     void clicked(Button button);
     void backgroundDoubleClicked();
-    void messageClosed(Message message);
+    void messageClosed(Message message, Answer answer = Answer::Ok);
+    // The file chooser has closed: the file picked, or nothing.
+    void classListChosen(const std::optional<std::string> &path);
+    // The labels' sizes or fonts have changed (a new DPI, full screen): captions are fitted again.
+    void layoutChanged();
     // The time the host was asked to wake at has come: runs the timers that are due.
     void wake();
 
@@ -61,7 +67,14 @@ private:
     void showClock();
     void showCredits();
 
+    // True when the list is now the roster; else its error box is open.
+    bool loadClassList(const std::string &path);
+    // The list is read: the timers start and the window shows.
+    void begin();
     [[nodiscard]] std::string loadError(const ClassListFile &file) const;
+    // The path of the class list that LIST names: a folder's own list, or LIST itself.
+    [[nodiscard]] std::string classListPath(const std::optional<std::string> &list);
+    void showCaption(Label label);
     void setFieldsLocked(bool locked);
     void setCaption(Label label, std::string text);
     // The draw label during a roll: kept exact at every tick, painted at most once a frame.
@@ -81,6 +94,12 @@ private:
     std::array<runtime::IntervalSchedule, 4> m_timers;
     std::array<std::string, 4> m_captions;
     std::array<bool, 3> m_locked {};
+    std::array<FittedCaptions, 4> m_fitted;
+    std::optional<ClockForm> m_clockForm;
+    int m_clockFormYear = 0;
+    // The folder where the file chooser opens: that of the list that failed last.
+    std::string m_listFolder;
+    bool m_started = false;
     bool m_label2Stale = false;
     std::optional<runtime::SteadyTime> m_label2Painted;
     std::optional<runtime::SteadyTime> m_scheduledWake;

@@ -1,4 +1,4 @@
-#include "class_list_file.h"
+#include "files.h"
 #include "lots/roster.h"
 #include "runtime/text_encoding.h"
 #include "text_decoding.h"
@@ -30,7 +30,7 @@ QString decoded(const QByteArray &bytes)
 
 } // namespace
 
-class TestClassListFile : public QObject
+class TestFiles : public QObject
 {
     Q_OBJECT
 
@@ -50,6 +50,10 @@ private Q_SLOTS:
             << QByteArray("\x84\x31\x95\x33\xC0\xEE\xBB\xAA") << QStringLiteral("李华");
         QTest::newRow("GBK with a truncated last character")
             << QByteArray("\xCD\xF5\xD0") << QStringLiteral("王\uFFFD");
+        QTest::newRow("UTF-8 names followed by Latin letters")
+            << QStringLiteral("王A\r\n李B\r\n").toUtf8() << QStringLiteral("王A\r\n李B\r\n");
+        QTest::newRow("an English class with one Chinese name")
+            << QStringLiteral("Tom\nAmy\n王Li\nSam\n").toUtf8() << QStringLiteral("Tom\nAmy\n王Li\nSam\n");
         QTest::newRow("UTF-8 with one stray Latin-1 byte keeps every Chinese name")
             << QByteArray("李四\r\n张三\r\nJos\xE9\r\n王小明\r\n")
             << QStringLiteral("李四\r\n张三\r\nJos\uFFFD\r\n王小明\r\n");
@@ -95,8 +99,8 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("zero")) {
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         }
-        qtfront::ClassListFile file(path);
-        const window::ClassListFile result = file.read();
+        qtfront::Files files;
+        const window::ClassListFile result = window::ReadClassListFile(files, path.toStdString());
         QCOMPARE(int(result.status), status);
         QCOMPARE(QString::fromStdString(result.path), QDir::toNativeSeparators(path));
         if (kind == QLatin1String("huge")) {
@@ -112,8 +116,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
-        qtfront::ClassListFile file(QStringLiteral("student.txt"));
-        const window::ClassListFile result = file.read();
+        qtfront::Files files;
+        const window::ClassListFile result = window::ReadClassListFile(files, "student.txt");
         QDir::setCurrent(previous);
         QCOMPARE(result.status, Status::Missing);
         QCOMPARE(QString::fromStdString(result.path),
@@ -131,10 +135,10 @@ private Q_SLOTS:
         QVERIFY(make.open(QIODevice::WriteOnly));
         make.close();
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
-        qtfront::ClassListFile file(path);
-        QCOMPARE(file.read().status, Status::Unreadable);
+        qtfront::Files files;
+        QCOMPARE(window::ReadClassListFile(files, path.toStdString()).status, Status::Unreadable);
     }
 };
 
-QTEST_GUILESS_MAIN(TestClassListFile)
-#include "tst_class_list_file.moc"
+QTEST_GUILESS_MAIN(TestFiles)
+#include "tst_files.moc"
