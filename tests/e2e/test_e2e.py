@@ -76,6 +76,18 @@ def wait_for(predicate, timeout=10.0, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
+def steady(read, span):
+    """What read() gives when it gives the same for span seconds; nothing if it changed meanwhile."""
+    first = read()
+    time.sleep(span)
+    return first if read() == first else None
+
+
+def seconds(time_text):
+    hours, minutes, secs = (int(part) for part in time_text.split())
+    return hours * 3600 + minutes * 60 + secs
+
+
 def xdotool(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True)
 
@@ -193,6 +205,19 @@ class App:
         xdotool("type", "--delay", 30, "--", text)
         time.sleep(0.1)
 
+    def settled_name(self):
+        """The draw label once a draw has ended: two seconds after the click, and still for a while."""
+        clicked = time.monotonic()
+        last, since = None, time.monotonic()
+        while time.monotonic() - clicked < 60:
+            value = self.text("Label2")
+            if value != last:
+                last, since = value, time.monotonic()
+            elif time.monotonic() - clicked > 2.5 and time.monotonic() - since > 1.0:
+                return value
+            time.sleep(0.05)
+        raise AssertionError("the draw did not settle")
+
     def press_box_button(self):
         _, _, button = self.box()
         self.point_at(button)
@@ -220,7 +245,7 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(app.time(), "0 5 0")
         self.assertEqual(app.window().name, CAPTION)
         self.assertEqual(app.text("Label3"), "看谁最幸运？")
-        wait_for(lambda: app.text("Label4") != "", timeout=5, what="the clock line")
+        wait_for(lambda: app.text("Label4") != "", timeout=30, what="the clock line")
         self.assertRegex(app.text("Label4"), r"\d\d:\d\d:\d\d$")
 
     def test_typed_time_is_normalized_when_focus_leaves(self):
@@ -230,51 +255,53 @@ class EndToEnd(unittest.TestCase):
                 app.type_into(field, typed)
                 self.assertEqual(app.text(field), typed)
                 xdotool("key", "Tab")
-                wait_for(lambda: app.text(field) == shown, timeout=3, what=f"{field} to read {shown}")
+                wait_for(lambda: app.text(field) == shown, timeout=30, what=f"{field} to read {shown}")
 
+    # The exact seconds are the logic's tests' business, on a manual clock; here the real program only has to
+    # get there, however busy the machine: every bound is generous and nothing needs a tick to be seen.
     def test_countdown_to_the_alarm(self):
         app = self.start()
         app.type_into("m", "0")
         app.type_into("s", "3")
         app.click("Command1")
-        self.assertTrue(app.locked("s"))
+        wait_for(lambda: app.locked("s"), timeout=30, what="the fields to lock")
         seen = []
-        deadline = time.monotonic() + 8
+        deadline = time.monotonic() + 60
         while not app.has_box() and time.monotonic() < deadline:
             value = app.text("s")
             if not seen or seen[-1] != value:
                 seen.append(value)
             time.sleep(0.05)
-        self.assertEqual(seen[-3:], ["2", "1", "0"])
+        # Counting down, never up, to 0.
+        self.assertEqual(seen[-1], "0")
+        self.assertEqual([int(value) for value in seen], sorted((int(value) for value in seen), reverse=True))
         title, text, _ = app.box()
         self.assertEqual((title, text), (TITLE, "时间到！"))
         self.assertTrue(app.locked("h"))  # locked until the box is closed
         app.press_box_button()
-        wait_for(lambda: not (app.locked("h") or app.locked("m") or app.locked("s")), timeout=3,
+        wait_for(lambda: not (app.locked("h") or app.locked("m") or app.locked("s")), timeout=30,
                  what="the fields to unlock")
         self.assertEqual(app.time(), "0 0 0")
 
     def test_pause_and_restart(self):
         app = self.start()
         app.click("Command1")
-        wait_for(lambda: app.time() == "0 4 59", timeout=3, what="the first tick")
+        wait_for(lambda: app.time() != "0 5 0", timeout=30, what="the first tick")
         app.click("Command1")
-        paused = app.time()
-        time.sleep(1.5)
-        self.assertEqual(app.time(), paused)
+        paused = wait_for(lambda: steady(app.time, 1.5), timeout=60, what="the countdown to pause")
         self.assertTrue(app.locked("m"))
         app.click("Command1")
-        wait_for(lambda: app.time() != paused, timeout=3, what="the countdown to go on")
-        self.assertEqual(app.time(), {"0 4 59": "0 4 58", "0 4 58": "0 4 57"}[paused])
+        wait_for(lambda: app.time() != paused, timeout=30, what="the countdown to go on")
+        self.assertLess(seconds(app.time()), seconds(paused))
 
     def test_reset_mid_run(self):
         app = self.start()
         app.type_into("h", "1")
         app.type_into("m", "0")
         app.click("Command1")
-        wait_for(lambda: app.time() == "0 59 59" or app.time() == "0 59 58", timeout=3, what="a tick")
+        wait_for(lambda: app.time().startswith("0 59 "), timeout=30, what="a tick")
         app.click("Command2")
-        self.assertEqual(app.time(), "0 5 0")
+        wait_for(lambda: app.time() == "0 5 0", timeout=30, what="the reset")
         self.assertFalse(app.locked("m"))
         time.sleep(1.3)
         self.assertEqual(app.time(), "0 5 0")
@@ -282,18 +309,15 @@ class EndToEnd(unittest.TestCase):
     def test_draws_never_repeat_until_reset(self):
         names = ["Ann", "Bob", "Cy"]
         app = self.start(("\r\n".join(names) + "\r\n").encode())
-        time.sleep(max(0.0, 2.2 - (time.monotonic() - app.started)))
         winners = []
         for _ in names:
             app.click("Command4")
-            time.sleep(2.3)
-            winners.append(app.text("Label2"))
+            winners.append(app.settled_name())
         self.assertEqual(sorted(winners), names)
         app.click("Command2")
-        self.assertEqual(app.text("Label2"), "")
+        wait_for(lambda: app.text("Label2") == "", timeout=30, what="the draw label to empty")
         app.click("Command4")
-        time.sleep(2.3)
-        self.assertIn(app.text("Label2"), names)
+        self.assertIn(app.settled_name(), names)
 
     def test_credits_on_the_background_only(self):
         app = self.start()

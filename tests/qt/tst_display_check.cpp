@@ -117,6 +117,42 @@ private Q_SLOTS:
         QCOMPARE(program.readAllStandardOutput(), QByteArray());
     }
 
+    // The whole command line is answered before a display is needed: a wrong one is not a missing display.
+    void theCommandLineNeedsNoDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("an unknown option") << QStringList {QStringLiteral("--bogus")} << 2 << QString()
+                                           << QStringLiteral("ostrevane: 未知选项“--bogus”");
+        QTest::newRow("two lists") << QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")} << 2
+                                   << QString() << QStringLiteral("多出的是“b.txt”");
+        QTest::newRow("help") << QStringList {QStringLiteral("--help")} << 0 << QStringLiteral("用法：ostrevane")
+                              << QString();
+        QTest::newRow("version") << QStringList {QStringLiteral("-v")} << 0 << QStringLiteral("ostrevane ")
+                                 << QString();
+    }
+    void theCommandLineNeedsNoDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess program;
+        program.setProcessEnvironment(withoutDesktop());
+        program.setWorkingDirectory(m_workingDirectory.path());
+        program.start(m_program, arguments);
+        QVERIFY2(program.waitForFinished(30000), "still running");
+        QCOMPARE(program.exitCode(), status);
+        const QString output = QString::fromUtf8(program.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(out.isEmpty() ? output.isEmpty() : output.startsWith(out), qPrintable(output));
+        QVERIFY2(err.isEmpty() ? errors.isEmpty() : errors.startsWith(err) || errors.contains(err),
+            qPrintable(errors));
+        QVERIFY2(!errors.contains(QStringLiteral("无法打开图形显示")), qPrintable(errors));
+    }
+
     // Tests and screenshots run the program on the offscreen platform: the guard stays out of the way.
     void offscreenStartsWithoutADisplay()
     {
