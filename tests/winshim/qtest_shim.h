@@ -498,6 +498,8 @@ private:
 } // namespace QTest::Internal
 
 #define Q_OBJECT friend struct ::QTest::Internal::Slots;
+// Columns hold std::any, which takes every type: nothing to declare.
+#define Q_DECLARE_METATYPE(Type)
 #define Q_SLOTS
 #define slots
 

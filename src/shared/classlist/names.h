@@ -1,0 +1,46 @@
+#pragma once
+
+#include "csv.h"
+#include "sheet.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Which cells of a class list's table are the students' names.
+namespace classlist {
+
+enum class NamesStatus {
+    Loaded,
+    // More than lots::kRosterSlots names.
+    TooManyNames,
+    // The table has text, but only numbers: no column could be the names.
+    NoNameColumn,
+};
+
+struct NamesResult
+{
+    NamesStatus status = NamesStatus::Loaded;
+    std::vector<std::string> names;
+};
+
+// A CSV field read as a number when it is wholly one, ASCII blanks around it aside: a sign, digits with
+// at most one decimal point, and an exponent, as in "12", "3.5", "-0.5", "2023001" or "2.02301E+11".
+[[nodiscard]] bool LooksLikeNumber(std::string_view text);
+
+// CSV fields as cells, those that look like numbers marked numeric.
+[[nodiscard]] Sheet SheetFromCsv(const CsvRows &rows);
+
+// The names in row order. The table starts at its first row with a cell that is not blank. The name
+// column is the first whose cell in that row reads 姓名, 名字, 学生, 学生姓名 or Name (in any ASCII
+// case, with ASCII blanks, tabs and ideographic spaces around it ignored); that row is then a header and
+// no name. Without such a cell, the name column is the first holding a cell that is neither blank nor
+// numeric, and the table has no header. The names are that column's cells from the row after the header
+// (or the first row) to the last row where the cell is not blank: rows below that are left out, as
+// spreadsheets keep formatted rows with nothing in them. Blank and missing cells in between give empty
+// names, which stay in the list and are never drawn. A table with nothing in it at all gives no names
+// and Loaded, as an empty text file does; one with only numbers gives NoNameColumn. More than
+// lots::kRosterSlots names give TooManyNames and no names.
+[[nodiscard]] NamesResult NamesFromRows(const Sheet &rows);
+
+} // namespace classlist

@@ -1,0 +1,271 @@
+#include "classlist/class_list_file.h"
+#include "classlist/names.h"
+#include "lots/roster.h"
+
+#include "classlist_test_support.h"
+
+#include <QTest>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace classlist;
+using namespace classlisttest;
+using namespace std::string_literals;
+
+using Names = std::vector<std::string>;
+
+namespace {
+
+Cell T(std::string text)
+{
+    return {std::move(text), false};
+}
+
+Cell N(std::string text)
+{
+    return {std::move(text), true};
+}
+
+// The Chinese code page for just the characters of gbk_no_bom.csv; anything else shows as '?'.
+std::string fakeGbk(std::string_view bytes)
+{
+    static const std::map<std::string, std::string, std::less<>> characters = {
+        {"\xD1\xA7", "学"},
+        {"\xBA\xC5", "号"},
+        {"\xD0\xD5", "姓"},
+        {"\xC3\xFB", "名"},
+        {"\xD0\xD4", "性"},
+        {"\xB1\xF0", "别"},
+        {"\xCD\xF5", "王"},
+        {"\xD0\xA1", "小"},
+        {"\xC3\xF7", "明"},
+        {"\xC0\xEE", "李"},
+        {"\xBB\xAA", "华"},
+        {"\xC4\xD0", "男"},
+        {"\xC5\xAE", "女"},
+    };
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            text += bytes[at];
+            continue;
+        }
+        const auto found = characters.find(bytes.substr(at, 2));
+        text += found == characters.end() ? "?" : found->second;
+        ++at;
+    }
+    return text;
+}
+
+// count rows, the first holding a header when one is given, the rest a name each.
+Sheet column(int count, std::string header = {})
+{
+    Sheet rows;
+    if (!header.empty()) {
+        rows.push_back({T("学号"), T(header)});
+    }
+    for (int i = 1; i <= count; ++i) {
+        rows.push_back({N(std::to_string(i)), T("name" + std::to_string(i))});
+    }
+    return rows;
+}
+
+std::string lines(int count)
+{
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += "name" + std::to_string(i) + "\r\n";
+    }
+    return text;
+}
+
+} // namespace
+
+class TestClassListNames : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void looksLikeNumber_data()
+    {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("whole number") << "12"s << true;
+        QTest::newRow("student number") << "2023001"s << true;
+        QTest::newRow("decimal") << "3.5"s << true;
+        QTest::newRow("signs") << "-0.5"s << true;
+        QTest::newRow("plus sign") << "+3"s << true;
+        QTest::newRow("no digits before the point") << ".5"s << true;
+        QTest::newRow("no digits after the point") << "5."s << true;
+        QTest::newRow("exponent, as spreadsheets write long numbers") << "2.02301E+11"s << true;
+        QTest::newRow("blanks around") << " \t12 "s << true;
+        QTest::newRow("empty") << ""s << false;
+        QTest::newRow("blanks only") << "  "s << false;
+        QTest::newRow("point only") << "."s << false;
+        QTest::newRow("sign only") << "-"s << false;
+        QTest::newRow("exponent without digits") << "1e"s << false;
+        QTest::newRow("exponent without mantissa") << "e5"s << false;
+        QTest::newRow("letters after digits") << "12a"s << false;
+        QTest::newRow("two points") << "1.2.3"s << false;
+        QTest::newRow("thousands separator") << "1,234"s << false;
+        QTest::newRow("full-width digits") << "１２"s << false;
+        QTest::newRow("a name") << "王小明"s << false;
+    }
+    void looksLikeNumber()
+    {
+        QFETCH(std::string, text);
+        QFETCH(bool, number);
+        QCOMPARE(LooksLikeNumber(text), number);
+    }
+
+    void choosesNames_data()
+    {
+        QTest::addColumn<Sheet>("rows");
+        QTest::addColumn<NamesStatus>("status");
+        QTest::addColumn<Names>("names");
+        const auto loaded = NamesStatus::Loaded;
+        QTest::newRow("姓名 header in the second column") << Sheet {{T("学号"), T("姓名"), T("性别")},
+            {N("1"), T("王小明"), T("男")}, {N("2"), T("李华"), T("女")}}
+                                                          << loaded << Names {"王小明", "李华"};
+        QTest::newRow("名字 header") << Sheet {{T("名字")}, {T("王小明")}} << loaded << Names {"王小明"};
+        QTest::newRow("学生 header") << Sheet {{T("备注"), T("学生")}, {T("x"), T("王小明")}} << loaded
+                                     << Names {"王小明"};
+        QTest::newRow("学生姓名 header")
+            << Sheet {{T("学生姓名")}, {T("王小明")}} << loaded << Names {"王小明"};
+        QTest::newRow("Name header in capitals, blanks around")
+            << Sheet {{T("Nr"), T(" \tNAME\u3000 ")}, {N("1"), T("Ann")}} << loaded << Names {"Ann"};
+        QTest::newRow("header after empty rows")
+            << Sheet {{}, {T(""), T(" ")}, {T("姓名")}, {T("王小明")}} << loaded << Names {"王小明"};
+        QTest::newRow("first matching header wins")
+            << Sheet {{T("姓名"), T("Name")}, {T("王小明"), T("Wang")}} << loaded << Names {"王小明"};
+        QTest::newRow("header word inside a longer text is no header") << Sheet {
+            {N("1"), T("学生名单")}, {N("2"), T("王小明")}} << loaded << Names {"学生名单", "王小明"};
+        QTest::newRow("header only in a later row is no header") << Sheet {{T("高一(3)班")}, {T("姓名")},
+            {T("王小明")}} << loaded << Names {"高一(3)班", "姓名", "王小明"};
+        QTest::newRow("numbers under a header are names")
+            << Sheet {{T("姓名")}, {N("12")}} << loaded << Names {"12"};
+        QTest::newRow("no header: first column with text") << Sheet {{N("1"), T("王小明"), T("男")},
+            {N("2"), T("李华"), T("女")}} << loaded << Names {"王小明", "李华"};
+        QTest::newRow("no header: one text cell makes a column") << Sheet {{N("1"), N("5")},
+            {T("缺"), N("6")}, {N("3"), N("7")}} << loaded << Names {"1", "缺", "3"};
+        QTest::newRow("no header: text only in a lower row")
+            << Sheet {{N("1")}, {N("2"), T("李华")}} << loaded << Names {"", "李华"};
+        QTest::newRow("no header: blank text does not make a column")
+            << Sheet {{T(" "), T("王小明")}, {T("\u3000"), T("李华")}} << loaded << Names {"王小明", "李华"};
+        QTest::newRow("blank names in between stay") << Sheet {{T("姓名")}, {T("王小明")}, {}, {T(" ")},
+            {T("李华")}} << loaded << Names {"王小明", "", " ", "李华"};
+        QTest::newRow("rows shorter than the name column")
+            << Sheet {{T("学号"), T("姓名")}, {N("1")}, {N("2"), T("李华")}} << loaded << Names {"", "李华"};
+        QTest::newRow("blank rows at the end left out") << Sheet {{T("姓名"), T("备注")}, {T("王小明")},
+            {T(""), T("note")}, {}, {T(" ")}} << loaded << Names {"王小明"};
+        QTest::newRow("names kept as they stand")
+            << Sheet {{T("姓名")}, {T(" 王小明 ")}} << loaded << Names {" 王小明 "};
+        QTest::newRow("header only") << Sheet {{T("姓名")}} << loaded << Names {};
+        QTest::newRow("empty table") << Sheet {} << loaded << Names {};
+        QTest::newRow("only blank cells") << Sheet {{T(" ")}, {}} << loaded << Names {};
+        QTest::newRow("only numbers")
+            << Sheet {{N("1"), N("2")}, {N("3")}} << NamesStatus::NoNameColumn << Names {};
+        QTest::newRow("1001 names under a header") << column(lots::kRosterSlots, "姓名") << loaded << [] {
+            Names names;
+            for (int i = 1; i <= lots::kRosterSlots; ++i) {
+                names.push_back("name" + std::to_string(i));
+            }
+            return names;
+        }();
+        QTest::newRow("1002 names under a header")
+            << column(lots::kRosterSlots + 1, "姓名") << NamesStatus::TooManyNames << Names {};
+        QTest::newRow("1002 names without a header")
+            << column(lots::kRosterSlots + 1) << NamesStatus::TooManyNames << Names {};
+        QTest::newRow("1001 names and blank rows after them") <<
+            [] {
+                Sheet rows = column(lots::kRosterSlots);
+                rows.resize(rows.size() + 5, SheetRow {N("0"), T("")});
+                return rows;
+            }() << loaded <<
+            [] {
+                Names names;
+                for (int i = 1; i <= lots::kRosterSlots; ++i) {
+                    names.push_back("name" + std::to_string(i));
+                }
+                return names;
+            }();
+    }
+    void choosesNames()
+    {
+        QFETCH(Sheet, rows);
+        QFETCH(NamesStatus, status);
+        QFETCH(Names, names);
+        const NamesResult chosen = NamesFromRows(rows);
+        QCOMPARE(chosen.status, status);
+        QCOMPARE(chosen.names, names);
+    }
+
+    void readsListFile_data()
+    {
+        QTest::addColumn<std::string>("fileName");
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<ListStatus>("status");
+        QTest::addColumn<Names>("names");
+        const auto loaded = ListStatus::Loaded;
+        const Names headerChinese = {"王小明", "李华", "", "Zoë Müller"};
+        QTest::newRow("CSV in the Chinese code page, no mark")
+            << "名单.csv"s << FixtureBytes("gbk_no_bom.csv") << loaded << Names {"王小明", "李华"};
+        QTest::newRow("CSV with a mark, semicolons and quoted line breaks")
+            << "liste.csv"s << FixtureBytes("semicolon_bom.csv") << loaded
+            << Names {"Müller, Hans", "Anna \"Ann\" Li", "Zoë"};
+        QTest::newRow("CSV extension in capitals") << "LIST.CSV"s
+                                                   << "Nr,Name\n1,Ann\n"s << loaded << Names {"Ann"};
+        QTest::newRow("CSV of numbers only") << "scores.csv"s
+                                             << "1,2\n3,4\n"s << ListStatus::NoNameColumn << Names {};
+        QTest::newRow("workbook by openpyxl")
+            << "名单.xlsx"s << FixtureBytes("header_chinese.openpyxl.xlsx") << loaded << headerChinese;
+        QTest::newRow("workbook by LibreOffice, extension in capitals")
+            << "C:\\班级\\名单.XLSX"s << FixtureBytes("header_chinese.libreoffice.xlsx") << loaded
+            << headerChinese;
+        QTest::newRow("workbook without a header") << "a.xlsx"s << FixtureBytes("no_header.libreoffice.xlsx")
+                                                   << loaded << Names {"张三", "李四", "", "王五"};
+        QTest::newRow("workbook with rich text") << "a.xlsx"s << FixtureBytes("rich_text.libreoffice.xlsx")
+                                                 << loaded << Names {"王小明", "Tom & Jerry <A>", "", "赵六"};
+        QTest::newRow("workbook that is a CSV file")
+            << "a.xlsx"s << FixtureBytes("semicolon_bom.csv") << ListStatus::NotAWorkbook << Names {};
+        QTest::newRow("workbook cut short: no directory to read")
+            << "a.xlsx"s << FixtureBytes("header_chinese.openpyxl.xlsx").substr(0, 3000)
+            << ListStatus::NotAWorkbook << Names {};
+        QTest::newRow("workbook with a bad part") << "a.xlsx"s << StoredZip(WorkbookParts("<row><c>")).bytes
+                                                  << ListStatus::BrokenWorkbook << Names {};
+        QTest::newRow("zip bomb") << "a.xlsx"s << FixtureBytes("zip_bomb_declared.xlsx")
+                                  << ListStatus::WorkbookTooLarge << Names {};
+        QTest::newRow("zip bomb claiming a small size")
+            << "a.xlsx"s << FixtureBytes("zip_bomb_lying.xlsx") << ListStatus::BrokenWorkbook << Names {};
+        QTest::newRow("text file: one name a line, commas and all")
+            << "names.txt"s
+            << "学号,姓名\r\nAnn\r\n\r\n"s << loaded << Names {"学号,姓名", "Ann", ""};
+        QTest::newRow("text file in the Chinese code page")
+            << "names.txt"s << FixtureBytes("gbk_no_bom.csv") << loaded
+            << Names {"学号,姓名,性别", "2023001,王小明,男", "2023002,李华,女"};
+        QTest::newRow("file without an extension") << "names"s
+                                                   << "Ann\nBob"s << loaded << Names {"Ann", "Bob"};
+        QTest::newRow("extension only in the middle") << "list.csv.txt"s
+                                                      << "1,Ann\n"s << loaded << Names {"1,Ann"};
+        QTest::newRow("text file of 1002 lines")
+            << "names.txt"s << lines(lots::kRosterSlots + 1) << ListStatus::TooManyNames << Names {};
+    }
+    void readsListFile()
+    {
+        QFETCH(std::string, fileName);
+        QFETCH(std::string, bytes);
+        QFETCH(ListStatus, status);
+        QFETCH(Names, names);
+        const ListFileResult read = ReadListFile(fileName, bytes, fakeGbk);
+        QCOMPARE(read.status, status);
+        QCOMPARE(read.names, names);
+        const bool workbookError = status == ListStatus::NotAWorkbook || status == ListStatus::BrokenWorkbook
+            || status == ListStatus::WorkbookTooLarge;
+        QCOMPARE(!read.detail.empty(), workbookError);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestClassListNames)
+#include "tst_class_list_names.moc"
