@@ -267,17 +267,18 @@ QString clockTimeFormat(const QString &shortFormat, const QString &longFormat)
 
 QString dateTimeText(const QDateTime &when, const QLocale &locale, window::ClockForm form)
 {
-    const QString dateFormat
-        = form.date == window::DateForm::Locale ? locale.dateFormat(QLocale::ShortFormat) : QStringLiteral("yyyy-MM-dd");
+    const QString dateFormat = form.date == window::DateForm::Locale ? locale.dateFormat(QLocale::ShortFormat)
+                                                                     : QStringLiteral("yyyy-MM-dd");
     QString timeFormat = QStringLiteral("HH:mm:ss");
     if (form.time == window::TimeForm::Locale) {
-        const QString localeTime
-            = clockTimeFormat(locale.timeFormat(QLocale::ShortFormat), locale.timeFormat(QLocale::LongFormat));
+        const QString localeTime = clockTimeFormat(
+            locale.timeFormat(QLocale::ShortFormat), locale.timeFormat(QLocale::LongFormat));
         if (!localeTime.isEmpty()) {
             timeFormat = localeTime;
         }
     }
-    return lineText(when.date(), when.time(), form.latinDigits ? QLocale::c() : locale, dateFormat, timeFormat);
+    return lineText(
+        when.date(), when.time(), form.latinDigits ? QLocale::c() : locale, dateFormat, timeFormat);
 }
 
 } // namespace qtfront

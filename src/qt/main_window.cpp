@@ -6,6 +6,7 @@
 #include "message_box.h"
 #include "system_colors.h"
 #include "text_decoding.h"
+#include "time_field_edit.h"
 #include "window/layout.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,12 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextStream>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -35,14 +39,15 @@ constexpr int pixels(int twips)
     return twips / window::kTwipsPerPixelAt96Dpi;
 }
 
-QRect pixelRect(const window::TwipsRect &rect)
+QRect pixelRect(const window::TwipsRect &rect, const window::Placement &placement)
 {
-    return {pixels(rect.left), pixels(rect.top), pixels(rect.width), pixels(rect.height)};
+    const window::PixelRect placed = window::Place(rect, placement);
+    return {placed.left, placed.top, placed.width, placed.height};
 }
 
-QFont fontOf(const window::ControlSpec &spec)
+QFont fontOf(const window::ControlSpec &spec, double scale)
 {
-    return qtfront::classicFont(fromUtf8(spec.font.face), spec.font.points, spec.font.bold);
+    return qtfront::classicFont(fromUtf8(spec.font.face), spec.font.points * scale, spec.font.bold);
 }
 
 QColor colour(const window::Rgb &rgb)
@@ -61,7 +66,7 @@ QWidget *createControl(QWidget *parent, const window::ControlSpec &spec)
         break;
     }
     case window::ControlKind::TextField: {
-        auto *field = new QLineEdit(fromUtf8(spec.text), parent);
+        auto *field = new qtfront::TimeFieldEdit(fromUtf8(spec.text), parent);
         field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         QPalette palette = field->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -81,8 +86,8 @@ QWidget *createControl(QWidget *parent, const window::ControlSpec &spec)
     }
     }
     control->setObjectName(fromUtf8(spec.name));
-    control->setGeometry(pixelRect(spec.rect));
-    control->setFont(fontOf(spec));
+    control->setGeometry(pixelRect(spec.rect, {}));
+    control->setFont(fontOf(spec, 1));
     return control;
 }
 
@@ -103,6 +108,66 @@ MainWindow::MainWindow(runtime::Clock &clock, QWidget *parent)
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, [this] { m_logic.wake(); });
+    for (const auto &[key, answer] : {std::pair {QKeySequence(Qt::Key_F11), window::Key::FullScreen},
+             std::pair {QKeySequence(Qt::Key_Escape), window::Key::Escape}}) {
+        auto *shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, answer] { m_logic.keyPressed(answer); });
+    }
+}
+
+void MainWindow::layOut(const window::Placement &placement)
+{
+    m_placement = placement;
+    for (const window::ControlSpec &spec : window::kControls) {
+        auto *control = findChild<QWidget *>(fromUtf8(spec.name));
+        control->setGeometry(pixelRect(spec.rect, placement));
+        control->setFont(fontOf(spec, placement.scale));
+    }
+    m_logic.layoutChanged();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // In full screen the layout grows with the screen; a window keeps its controls where they are.
+    const window::Placement placement
+        = isFullScreen() ? window::FullScreenPlacement(width(), height()) : window::Placement {};
+    if (placement.scale != m_placement.scale || placement.left != m_placement.left
+        || placement.top != m_placement.top) {
+        layOut(placement);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    m_logic.closing();
+    QWidget::closeEvent(event);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The window's own menu, on its background: full screen, for a teacher who does not know the key.
+    if (childAt(event->pos()) != nullptr) {
+        return;
+    }
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("windowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *fullScreen = menu->addAction(fromUtf8(window::kFullScreenMenuText));
+    fullScreen->setCheckable(true);
+    fullScreen->setChecked(m_logic.isFullScreen());
+    connect(fullScreen, &QAction::triggered, this, [this] { m_logic.fullScreenToggled(); });
+    menu->popup(event->globalPos());
+}
+
+std::optional<window::Field> MainWindow::fieldOf(const QObject *object) const
+{
+    for (const window::Field id : {window::Field::H, window::Field::M, window::Field::S}) {
+        if (object == field(id)) {
+            return id;
+        }
+    }
+    return std::nullopt;
 }
 
 void MainWindow::createControls()
@@ -162,23 +227,46 @@ QLabel *MainWindow::label(window::Label id) const
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // Text dropped from another program lands without the field ever having focus: put it in normal form
-    // once the drop has been inserted.
-    if (event->type() == QEvent::Drop) {
-        for (const window::Field id : {window::Field::H, window::Field::M, window::Field::S}) {
-            if (watched == field(id)) {
-                QTimer::singleShot(0, this, [this, id] { m_logic.fieldLeft(id); });
-            }
-        }
+    const std::optional<window::Field> id = fieldOf(watched);
+    if (!id) {
+        return QWidget::eventFilter(watched, event);
     }
-    // A context menu takes focus for a moment without the user leaving the field.
-    if (event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-        for (const window::Field id : {window::Field::H, window::Field::M, window::Field::S}) {
-            if (watched == field(id)) {
-                m_logic.fieldLeft(id);
+    switch (event->type()) {
+    case QEvent::Drop:
+        // Text dropped from another program lands without the field ever having focus: put it in normal
+        // form once the drop has been inserted.
+        QTimer::singleShot(0, this, [this, id] { m_logic.fieldLeft(*id); });
+        break;
+    case QEvent::FocusOut:
+        // A context menu takes focus for a moment without the user leaving the field.
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            m_logic.fieldLeft(*id);
+        }
+        break;
+    case QEvent::KeyPress: {
+        const auto *press = static_cast<QKeyEvent *>(event);
+        if (press->modifiers() != Qt::NoModifier && press->modifiers() != Qt::KeypadModifier) {
+            break;
+        }
+        const std::array<std::pair<int, window::Key>, 4> keys {
+            {{Qt::Key_Up, window::Key::Up}, {Qt::Key_Down, window::Key::Down},
+                {Qt::Key_PageUp, window::Key::PageUp}, {Qt::Key_PageDown, window::Key::PageDown}}};
+        for (const auto &[qtKey, key] : keys) {
+            if (press->key() == qtKey) {
+                return m_logic.keyPressed(key, id);
             }
         }
+        break;
+    }
+    case QEvent::Wheel: {
+        m_wheelRemainder += static_cast<QWheelEvent *>(event)->angleDelta().y();
+        const int notches = m_wheelRemainder / QWheelEvent::DefaultDeltasPerStep;
+        m_wheelRemainder %= QWheelEvent::DefaultDeltasPerStep;
+        m_logic.wheelTurned(*id, notches);
+        return true;
+    }
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -224,7 +312,7 @@ void MainWindow::setCaption(window::Label id, const window::Caption &caption)
 
 int MainWindow::pixelSize(double points) const
 {
-    return qtfront::classicFont({}, points, false).pixelSize();
+    return qtfront::classicFont({}, points * m_placement.scale, false).pixelSize();
 }
 
 int MainWindow::labelWidth(window::Label id) const
@@ -263,8 +351,8 @@ void MainWindow::chooseClassList(std::string_view folder)
     for (const window::FileFilter &filter : window::kClassListFilters) {
         filters << fromUtf8(filter.label);
     }
-    auto *dialog = new QFileDialog(nullptr, fromUtf8(window::kChooseListTitle), fromUtf8(folder),
-        filters.join(QStringLiteral(";;")));
+    auto *dialog = new QFileDialog(
+        nullptr, fromUtf8(window::kChooseListTitle), fromUtf8(folder), filters.join(QStringLiteral(";;")));
     dialog->setObjectName(QStringLiteral("chooseClassListDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -278,6 +366,22 @@ void MainWindow::chooseClassList(std::string_view folder)
 void MainWindow::writeError(std::string_view text)
 {
     QTextStream(stderr) << fromUtf8(text) << Qt::endl;
+}
+
+void MainWindow::setFullScreen(bool on)
+{
+    if (on) {
+        m_normalGeometry = geometry();
+        showFullScreen();
+    } else {
+        showNormal();
+        setGeometry(m_normalGeometry);
+    }
+}
+
+void MainWindow::holdScreenAwake(bool hold)
+{
+    m_screenSaver.hold(hold);
 }
 
 void MainWindow::quit(int status)

@@ -2,7 +2,9 @@
 
 #include "files.h"
 #include "runtime/clock.h"
+#include "screen_saver.h"
 #include "window/host.h"
+#include "window/layout.h"
 #include "window/window_logic.h"
 
 #include <QTimer>
@@ -32,9 +34,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls();
+    // Puts every control at its place and size for the placement, then lets the logic fit the captions.
+    void layOut(const window::Placement &placement);
+    [[nodiscard]] std::optional<window::Field> fieldOf(const QObject *object) const;
 
     [[nodiscard]] QLineEdit *field(window::Field field) const;
     [[nodiscard]] QLabel *label(window::Label label) const;
@@ -52,6 +60,8 @@ private:
     void showMessage(window::Message message, std::string_view text) override;
     void chooseClassList(std::string_view folder) override;
     void writeError(std::string_view text) override;
+    void setFullScreen(bool on) override;
+    void holdScreenAwake(bool hold) override;
     void quit(int status) override;
     void scheduleWake(std::optional<runtime::SteadyTime> when) override;
     [[nodiscard]] window::FileSystem &files() override { return m_files; }
@@ -64,5 +74,11 @@ private:
     std::array<QLineEdit *, 3> m_fields {};
     std::array<QLabel *, 4> m_labels {};
     QTimer m_wake;
+    window::Placement m_placement;
+    // Where the window was before full screen, to go back to.
+    QRect m_normalGeometry;
+    // Eighths of a degree the wheel turned short of a whole notch (touchpads give small steps).
+    int m_wheelRemainder = 0;
+    qtfront::ScreenSaverInhibitor m_screenSaver;
     window::WindowLogic m_logic;
 };

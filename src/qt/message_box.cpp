@@ -47,8 +47,8 @@ const char *objectName(window::Answer answer)
 
 } // namespace
 
-QMessageBox *openMessage(QWidget *parent, window::Message message, const QString &text,
-    std::function<void(window::Answer)> closed)
+QMessageBox *openMessage(
+    QWidget *parent, window::Message message, const QString &text, std::function<void(window::Answer)> closed)
 {
     const QMessageBox::Icon icon
         = message == window::Message::LoadError ? QMessageBox::Critical : QMessageBox::NoIcon;
@@ -59,7 +59,8 @@ QMessageBox *openMessage(QWidget *parent, window::Message message, const QString
     std::vector<std::pair<QAbstractButton *, window::Answer>> buttons;
     for (const window::AnswerSpec &answer : answers) {
         const bool last = &answer == &answers.back();
-        const QString label = QString::fromUtf8(answer.label.data(), static_cast<qsizetype>(answer.label.size()));
+        const QString label
+            = QString::fromUtf8(answer.label.data(), static_cast<qsizetype>(answer.label.size()));
         // OK stays the standard button, which Enter and Escape both press.
         QPushButton *button = answer.answer == window::Answer::Ok
             ? box->addButton(QMessageBox::Ok)

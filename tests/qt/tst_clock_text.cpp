@@ -33,7 +33,8 @@ QStringList quotedWords(const QString &format)
 }
 
 // The clock line as the window shows it: the shared ladder of forms, formatted and measured by Qt.
-QString line(const QDateTime &when, const QLocale &locale, const QFont &font = lineFont(), int width = kLineWidth)
+QString line(
+    const QDateTime &when, const QLocale &locale, const QFont &font = lineFont(), int width = kLineWidth)
 {
     const QFontMetrics metrics(font);
     const window::ClockForm form = window::ChooseClockForm(
@@ -43,7 +44,8 @@ QString line(const QDateTime &when, const QLocale &locale, const QFont &font = l
             return qtfront::dateTimeText(sample, locale, candidate).toStdString();
         },
         [&metrics](std::string_view text) {
-            return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            return metrics.horizontalAdvance(
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         });
     return qtfront::dateTimeText(when, locale, form);
 }

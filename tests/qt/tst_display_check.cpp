@@ -128,8 +128,8 @@ private Q_SLOTS:
                                            << QStringLiteral("ostrevane: 未知选项“--bogus”");
         QTest::newRow("two lists") << QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")} << 2
                                    << QString() << QStringLiteral("多出的是“b.txt”");
-        QTest::newRow("help") << QStringList {QStringLiteral("--help")} << 0 << QStringLiteral("用法：ostrevane")
-                              << QString();
+        QTest::newRow("help") << QStringList {QStringLiteral("--help")} << 0
+                              << QStringLiteral("用法：ostrevane") << QString();
         QTest::newRow("version") << QStringList {QStringLiteral("-v")} << 0 << QStringLiteral("ostrevane ")
                                  << QString();
     }

@@ -1,23 +1,30 @@
 #include "fonts.h"
 #include "main_window.h"
 #include "runtime/clock.h"
+#include "time_field_edit.h"
+#include "window/layout.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -104,7 +111,8 @@ struct Fixture
     void run(std::chrono::milliseconds span)
     {
         const runtime::SteadyTime end = manual.now() + span;
-        for (auto next = window->logic().nextWake(); next && *next <= end; next = window->logic().nextWake()) {
+        for (auto next = window->logic().nextWake(); next && *next <= end;
+             next = window->logic().nextWake()) {
             if (*next > manual.now()) {
                 manual.advance(*next - manual.now());
             }
@@ -660,6 +668,126 @@ private Q_SLOTS:
         fixture.run(1700ms);
         QVERIFY(!fixture.running(TimerId::Timer3));
         QVERIFY(!fixture.find<QLabel>("Label2")->text().isEmpty());
+    }
+
+    void f11FillsTheScreenWithTheLayoutScaledAndEscapeComesBack()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        const QRect before = fixture.window->geometry();
+        auto *hours = fixture.field("h");
+        const int digitsBefore = hours->font().pixelSize();
+        QTest::keyClick(fixture.field("m"), Qt::Key_F11);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.window->isFullScreen(), 30000);
+        const QSize screen = fixture.window->screen()->geometry().size();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.window->size(), screen, 30000);
+        const window::Placement placement = window::FullScreenPlacement(screen.width(), screen.height());
+        const window::PixelRect placed = window::Place(window::control("h").rect, placement);
+        QCOMPARE(hours->geometry(), QRect(placed.left, placed.top, placed.width, placed.height));
+        QCOMPARE(hours->font().pixelSize(), qtfront::classicFont({}, 72 * placement.scale, true).pixelSize());
+        QCOMPARE(hours->font().pixelSize() > digitsBefore, placement.scale > 1);
+        // Everything still works: a long name is fitted again at the new size.
+        QTest::keyClick(fixture.field("m"), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.window->isFullScreen(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.window->geometry(), before, 30000);
+        QCOMPARE(hours->font().pixelSize(), digitsBefore);
+        QCOMPARE(hours->geometry(), QRect(720 / 15, 1140 / 15, 1695 / 15, 1575 / 15));
+    }
+
+    void theWheelAndTheArrowKeysSetAField_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("minutes");
+        QTest::newRow("up") << "up"
+                            << "6";
+        QTest::newRow("down") << "down"
+                              << "4";
+        QTest::newRow("page up") << "page up"
+                                 << "15";
+        QTest::newRow("page down stops at 0") << "page down"
+                                              << "0";
+        QTest::newRow("a wheel notch up") << "wheel 120"
+                                          << "6";
+        QTest::newRow("two half notches make one") << "wheel 60 60"
+                                                   << "6";
+        QTest::newRow("a notch down") << "wheel -120"
+                                      << "4";
+    }
+    void theWheelAndTheArrowKeysSetAField()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, minutes);
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        QLineEdit *field = fixture.field("m");
+        field->setFocus();
+        if (input.startsWith(QLatin1String("wheel"))) {
+            for (const QString &step : input.split(QLatin1Char(' ')).mid(1)) {
+                const QPointF at(field->width() / 2, field->height() / 2);
+                QWheelEvent wheel(at, field->mapToGlobal(at), {}, {0, step.toInt()}, Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(field, &wheel);
+            }
+        } else {
+            const Qt::Key key = input == QLatin1String("up") ? Qt::Key_Up
+                : input == QLatin1String("down")             ? Qt::Key_Down
+                : input == QLatin1String("page up")          ? Qt::Key_PageUp
+                                                             : Qt::Key_PageDown;
+            QTest::keyClick(field, key);
+        }
+        QCOMPARE(field->text(), minutes);
+        // A running countdown's fields are locked: the wheel does nothing to them.
+        fixture.field("h")->setText(QStringLiteral("1"));
+        fixture.find<QPushButton>("Command1")->click();
+        const QString running = field->text();
+        QTest::keyClick(field, Qt::Key_Up);
+        QCOMPARE(field->text(), running);
+    }
+
+    void theDigitsAreDrawnBold()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        auto *hours = qobject_cast<qtfront::TimeFieldEdit *>(fixture.field("h"));
+        QVERIFY(hours);
+        QVERIFY(hours->font().bold());
+        // Either the face draws bold itself, or the field thickens the strokes.
+        const bool ownBold
+            = QFontInfo(hours->font()).styleName().contains(QStringLiteral("Bold"), Qt::CaseInsensitive);
+        QVERIFY(ownBold || hours->emboldening() >= 3);
+        // More lit pixels than the same digit in the regular weight.
+        const auto lit = [](QWidget *widget) {
+            const QImage image = widget->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    count += qGreen(image.pixel(x, y)) > 128 && qRed(image.pixel(x, y)) < 100 ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        const int bold = lit(hours);
+        QFont regular = hours->font();
+        regular.setBold(false);
+        hours->setFont(regular);
+        QVERIFY2(
+            bold > lit(hours) * 5 / 4, qPrintable(QStringLiteral("%1 against %2").arg(bold).arg(lit(hours))));
+    }
+
+    void theBackgroundMenuOffersFullScreen()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        QContextMenuEvent onBackground(
+            QContextMenuEvent::Mouse, QPoint(20, 150), fixture.window->mapToGlobal(QPoint(20, 150)));
+        QApplication::sendEvent(fixture.window.get(), &onBackground);
+        auto *menu = fixture.window->findChild<QMenu *>(QStringLiteral("windowMenu"));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("全屏显示\tF11"));
+        menu->actions().first()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.window->isFullScreen(), 30000);
+        menu->close();
     }
 };
 

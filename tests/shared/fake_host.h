@@ -83,10 +83,13 @@ public:
     std::array<bool, 3> locked {};
     std::vector<std::string> calls;
     std::vector<std::string> errors;
+    // Each hold and release of the screen, apart from the other calls.
+    std::vector<std::string> holds;
     std::optional<runtime::SteadyTime> wakeAt;
     std::vector<window::Message> openBoxes;
     std::optional<int> quitStatus;
     bool shown = false;
+    bool screenHeld = false;
     FakeFiles fakeFiles;
     window::WallTime wall {2026, 12, 15, 8, 0, 0};
     // Each label's width in pixels; the layout's at 96 dpi unless a test narrows it.
@@ -132,7 +135,10 @@ public:
         }
     }
     // As Windows at 96 dpi: 4 pixels to 3 points.
-    [[nodiscard]] int pixelSize(double points) const override { return static_cast<int>(points * 4 / 3 + 0.5); }
+    [[nodiscard]] int pixelSize(double points) const override
+    {
+        return static_cast<int>(points * 4 / 3 + 0.5);
+    }
     [[nodiscard]] int labelWidth(window::Label label) const override
     {
         return widths.at(static_cast<std::size_t>(label));
@@ -170,6 +176,12 @@ public:
     }
     void chooseClassList(std::string_view folder) override { record("choose in " + std::string(folder)); }
     void writeError(std::string_view text) override { errors.emplace_back(text); }
+    void setFullScreen(bool on) override { record(on ? "full screen" : "window"); }
+    void holdScreenAwake(bool hold) override
+    {
+        screenHeld = hold;
+        holds.emplace_back(hold ? "hold screen" : "release screen");
+    }
     void quit(int status) override
     {
         quitStatus = status;
@@ -194,7 +206,8 @@ public:
         }
         const auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
         std::string date = form.date == window::DateForm::Locale
-            ? std::to_string(when.year) + "年" + std::to_string(when.month) + "月" + std::to_string(when.day) + "日"
+            ? std::to_string(when.year) + "年" + std::to_string(when.month) + "月" + std::to_string(when.day)
+                + "日"
             : std::to_string(when.year) + "-" + two(when.month) + "-" + two(when.day);
         std::string time = form.time == window::TimeForm::Locale
             ? std::string(when.hour < 12 ? "上午" : "下午") + std::to_string((when.hour + 11) % 12 + 1) + ":"

@@ -181,13 +181,18 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 emoji") << "Tom \xF0\x9F\x98\x80"s
                                      << "Tom \xF0\x9F\x98\x80"s;
         // 王A LF 李B: each Chinese character is followed straight by a Latin letter.
-        const std::string withLetters = "\xE7\x8E\x8B" "A\n\xE6\x9D\x8E" "B\n"s;
+        const std::string withLetters = "\xE7\x8E\x8B"
+                                        "A\n\xE6\x9D\x8E"
+                                        "B\n"s;
         QTest::newRow("UTF-8 names followed by Latin letters") << withLetters << withLetters;
         // An English class with one 王Li.
-        const std::string oneChinese = "Tom\nAmy\n\xE7\x8E\x8B" "Li\nSam\n"s;
+        const std::string oneChinese = "Tom\nAmy\n\xE7\x8E\x8B"
+                                       "Li\nSam\n"s;
         QTest::newRow("UTF-8 English class with one Chinese name") << oneChinese << oneChinese;
-        QTest::newRow("UTF-8 name followed by a digit") << "\xE6\x9D\x8E" "2\n"s
-                                                        << "\xE6\x9D\x8E" "2\n"s;
+        QTest::newRow("UTF-8 name followed by a digit") << "\xE6\x9D\x8E"
+                                                           "2\n"s
+                                                        << "\xE6\x9D\x8E"
+                                                           "2\n"s;
         // 张三 李四 José, the last saved in Latin-1 by another editor: one bad byte among four good
         // characters.
         QTest::newRow("UTF-8 list with one stray Latin-1 byte")

@@ -1,8 +1,10 @@
 #include "fake_host.h"
+#include "window/layout.h"
 
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 using namespace std::chrono_literals;
@@ -423,14 +425,14 @@ private Q_SLOTS:
                                   << "文件夹"s;
         QTest::newRow("not an ordinary file") << int(K::Other) << int(O::Read) << ""s
                                               << "不是普通的文本文件"s;
-        QTest::newRow("a disk file that opens as a device")
-            << int(K::Regular) << int(O::NotRegular) << ""s << "不是普通的文本文件"s;
-        QTest::newRow("too large by its size") << int(K::Regular) << int(O::Read) << std::string(4194305, 'x')
-                                               << "太大（4194305 字节）"s;
+        QTest::newRow("a disk file that opens as a device") << int(K::Regular) << int(O::NotRegular) << ""s
+                                                            << "不是普通的文本文件"s;
+        QTest::newRow("too large by its size")
+            << int(K::Regular) << int(O::Read) << std::string(4194305, 'x') << "太大（4194305 字节）"s;
         QTest::newRow("unreadable says it exists") << int(K::Regular) << int(O::Unreadable) << ""s
                                                    << "存在，但无法读取"s;
-        QTest::newRow("gone between the look and the read")
-            << int(K::Regular) << int(O::Missing) << ""s << "找不到班级名单文件"s;
+        QTest::newRow("gone between the look and the read") << int(K::Regular) << int(O::Missing) << ""s
+                                                            << "找不到班级名单文件"s;
         QTest::newRow("1002 lines") << int(K::Regular) << int(O::Read) << std::string(1002, '\n')
                                     << "超过 1001 行"s;
     }
@@ -504,7 +506,8 @@ private Q_SLOTS:
             if (step == "quit" || step == "close" || step == "choose") {
                 rig.host.openBoxes.pop_back();
                 rig.logic.messageClosed(Message::LoadError,
-                    step == "choose" ? window::Answer::ChooseList : window::answers(Message::LoadError).back().answer);
+                    step == "choose" ? window::Answer::ChooseList
+                                     : window::answers(Message::LoadError).back().answer);
             } else if (step == "cancel") {
                 rig.logic.classListChosen(std::nullopt);
             } else {
@@ -513,7 +516,8 @@ private Q_SLOTS:
         }
         std::string seen;
         for (const std::string &call : rig.host.calls) {
-            seen += (seen.empty() ? "" : "|") + call.substr(0, call.starts_with("box ") ? 3 : std::string::npos);
+            seen += (seen.empty() ? "" : "|")
+                + call.substr(0, call.starts_with("box ") ? 3 : std::string::npos);
         }
         QCOMPARE(seen, calls);
         QCOMPARE(rig.host.quitStatus.value_or(-1), quitStatus);
@@ -614,7 +618,8 @@ private Q_SLOTS:
         QCOMPARE(rig.host.wholes[1], longName);
         // At the floor size of the layout table, not below it.
         QCOMPARE(rig.host.paintedSizes[1], rig.host.pixelSize(21));
-        QVERIFY(rig.host.measureText(Label::Label2, rig.host.painted[1], rig.host.paintedSizes[1]) <= rig.host.widths[1]);
+        QVERIFY(rig.host.measureText(Label::Label2, rig.host.painted[1], rig.host.paintedSizes[1])
+            <= rig.host.widths[1]);
     }
 
     void onlyTheLabelsOfTheLayoutTableShrink_data()
@@ -672,6 +677,206 @@ private Q_SLOTS:
         rig.host.widths[3] = rig.host.measureText(Label::Label4, "2026年1月1日 上午8:00:00", 21);
         QVERIFY(rig.load());
         QCOMPARE(rig.host.painted[3], "2026年1月1日 08:00:00"s);
+    }
+
+    // The display is held awake from the start of a countdown to its pause, reset, alarm or the end of the
+    // program, and at no other time.
+    void theScreenStaysAwakeWhileTheCountdownRuns_data()
+    {
+        QTest::addColumn<std::string>("time");
+        QTest::addColumn<std::string>("steps");
+        QTest::addColumn<std::string>("holds");
+        QTest::newRow("start") << "0 5 0"s
+                               << "start"s
+                               << "hold screen"s;
+        QTest::newRow("pause") << "0 5 0"s
+                               << "start|wait|start"s
+                               << "hold screen|release screen"s;
+        QTest::newRow("restart") << "0 5 0"s
+                                 << "start|start|start"s
+                                 << "hold screen|release screen|hold screen"s;
+        QTest::newRow("reset") << "0 5 0"s
+                               << "start|reset"s
+                               << "hold screen|release screen"s;
+        QTest::newRow("the alarm") << "0 0 2"s
+                                   << "start|wait|wait|wait"s
+                                   << "hold screen|release screen"s;
+        QTest::newRow("a start at 0 0 0 holds nothing") << "0 0 0"s
+                                                        << "start"s
+                                                        << ""s;
+        QTest::newRow("quitting while running") << "0 5 0"s
+                                                << "start|quit"s
+                                                << "hold screen|release screen"s;
+        QTest::newRow("quitting while idle") << "0 5 0"s
+                                             << "quit"s
+                                             << ""s;
+        QTest::newRow("a draw holds nothing") << "0 5 0"s
+                                              << "draw|wait|wait"s
+                                              << ""s;
+    }
+    void theScreenStaysAwakeWhileTheCountdownRuns()
+    {
+        QFETCH(std::string, time);
+        QFETCH(std::string, steps);
+        QFETCH(std::string, holds);
+        Rig rig;
+        rig.settled();
+        rig.setTime(time);
+        std::size_t from = 0;
+        while (from < steps.size()) {
+            const std::size_t to = std::min(steps.find('|', from), steps.size());
+            const std::string step = steps.substr(from, to - from);
+            from = to + 1;
+            if (step == "start") {
+                rig.logic.clicked(Button::Command1);
+            } else if (step == "reset") {
+                rig.logic.clicked(Button::Command2);
+            } else if (step == "draw") {
+                rig.logic.clicked(Button::Command4);
+            } else if (step == "wait") {
+                rig.run(1s);
+            } else if (step == "quit") {
+                rig.logic.closing();
+            }
+        }
+        QCOMPARE(joined(rig.host.holds), holds);
+    }
+
+    void theWheelAndTheKeysSetTheTime_data()
+    {
+        QTest::addColumn<std::string>("field");
+        QTest::addColumn<std::string>("before");
+        QTest::addColumn<std::string>("input");
+        QTest::addColumn<std::string>("after");
+        QTest::newRow("up adds one") << "m"s
+                                     << "5"s
+                                     << "up"s
+                                     << "6"s;
+        QTest::newRow("down takes one") << "m"s
+                                        << "5"s
+                                        << "down"s
+                                        << "4"s;
+        QTest::newRow("page up adds ten") << "s"s
+                                          << "5"s
+                                          << "page up"s
+                                          << "15"s;
+        QTest::newRow("page down takes ten") << "s"s
+                                             << "15"s
+                                             << "page down"s
+                                             << "5"s;
+        QTest::newRow("no wrapping below 0") << "m"s
+                                             << "3"s
+                                             << "page down"s
+                                             << "0"s;
+        QTest::newRow("hours stop at 23") << "h"s
+                                          << "23"s
+                                          << "up"s
+                                          << "23"s;
+        QTest::newRow("minutes stop at 59") << "m"s
+                                            << "55"s
+                                            << "page up"s
+                                            << "59"s;
+        QTest::newRow("two notches of the wheel") << "s"s
+                                                  << "0"s
+                                                  << "wheel 2"s
+                                                  << "2"s;
+        QTest::newRow("a notch down") << "s"s
+                                      << "10"s
+                                      << "wheel -1"s
+                                      << "9"s;
+        QTest::newRow("a field holding 7.9 first becomes 7") << "m"s
+                                                             << "7.9"s
+                                                             << "up"s
+                                                             << "8"s;
+        QTest::newRow("letters read as 0") << "s"s
+                                           << "abc"s
+                                           << "up"s
+                                           << "1"s;
+        QTest::newRow("above the range first becomes the top") << "h"s
+                                                               << "99"s
+                                                               << "down"s
+                                                               << "22"s;
+    }
+    void theWheelAndTheKeysSetTheTime()
+    {
+        QFETCH(std::string, field);
+        QFETCH(std::string, before);
+        QFETCH(std::string, input);
+        QFETCH(std::string, after);
+        Rig rig;
+        rig.settled();
+        const Field id = field == "h" ? Field::H : field == "m" ? Field::M : Field::S;
+        rig.host.fields.at(static_cast<std::size_t>(id)) = before;
+        if (input.starts_with("wheel ")) {
+            rig.logic.wheelTurned(id, std::stoi(input.substr(6)));
+        } else {
+            const window::Key key = input == "up" ? window::Key::Up
+                : input == "down"                 ? window::Key::Down
+                : input == "page up"              ? window::Key::PageUp
+                                                  : window::Key::PageDown;
+            QVERIFY(rig.logic.keyPressed(key, id));
+        }
+        QCOMPARE(rig.host.fields.at(static_cast<std::size_t>(id)), after);
+    }
+
+    void aLockedFieldIgnoresTheWheelAndTheKeys()
+    {
+        Rig rig;
+        rig.settled();
+        rig.logic.clicked(Button::Command1);
+        rig.logic.clicked(Button::Command1);
+        rig.host.calls.clear();
+        rig.logic.wheelTurned(Field::M, 3);
+        (void)rig.logic.keyPressed(window::Key::Up, Field::M);
+        (void)rig.logic.keyPressed(window::Key::PageDown, Field::S);
+        QCOMPARE(rig.time(), "0 5 0"s);
+        QVERIFY(rig.host.calls.empty());
+    }
+
+    void f11TogglesFullScreenAndEscapeLeavesIt()
+    {
+        Rig rig;
+        rig.settled();
+        rig.host.calls.clear();
+        QVERIFY(!rig.logic.keyPressed(window::Key::Escape));
+        QVERIFY(rig.logic.keyPressed(window::Key::FullScreen));
+        QVERIFY(rig.logic.isFullScreen());
+        QVERIFY(rig.logic.keyPressed(window::Key::FullScreen));
+        rig.logic.fullScreenToggled();
+        QVERIFY(rig.logic.keyPressed(window::Key::Escape));
+        QVERIFY(!rig.logic.isFullScreen());
+        // Arrow keys away from a field are not the window's.
+        QVERIFY(!rig.logic.keyPressed(window::Key::Up));
+        QCOMPARE(joined(rig.host.calls), "full screen|window|full screen|window"s);
+    }
+
+    void fullScreenScalesTheLayoutByOneFactor_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1280 x 800") << 1280 << 800 << 1280.0 / 857;
+        QTest::newRow("1920 x 1080") << 1920 << 1080 << 1920.0 / 857;
+        QTest::newRow("a tall portrait screen") << 1080 << 1920 << 1080.0 / 857;
+        QTest::newRow("an ultra-wide screen") << 3440 << 600 << 600.0 / 284;
+    }
+    void fullScreenScalesTheLayoutByOneFactor()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, scale);
+        const window::Placement placement = window::FullScreenPlacement(width, height);
+        QVERIFY(std::abs(placement.scale - scale) < 1e-3);
+        // Centred, and every control inside the screen.
+        const window::PixelRect client
+            = window::Place({0, 0, window::kClientWidth, window::kClientHeight}, placement);
+        QVERIFY(std::abs(client.left - (width - client.width) / 2) <= 1);
+        QVERIFY(std::abs(client.top - (height - client.height) / 2) <= 1);
+        for (const window::ControlSpec &spec : window::kControls) {
+            const window::PixelRect rect = window::Place(spec.rect, placement);
+            QVERIFY(rect.left >= 0 && rect.top >= 0);
+            QVERIFY(rect.left + rect.width <= width && rect.top + rect.height <= height);
+        }
     }
 
     void creditsChangeNeitherTool()

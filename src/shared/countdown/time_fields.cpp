@@ -1,5 +1,7 @@
 #include "time_fields.h"
 
+#include <algorithm>
+
 #include "runtime/numbers.h"
 
 namespace countdown {
@@ -16,6 +18,12 @@ std::string NormalizeTimeField(std::string_view text, int topValue)
         field = NumberToText(topValue);
     }
     return field;
+}
+
+std::string StepTimeField(std::string_view text, int topValue, int delta)
+{
+    const int value = std::stoi(NormalizeTimeField(text, topValue));
+    return std::to_string(std::clamp(value + delta, 0, topValue));
 }
 
 } // namespace countdown

@@ -13,4 +13,8 @@ inline constexpr int kTopSeconds = 59;
 // Whatever was typed (letters, blanks, fractions, signs, exponents, huge values) ends in that form.
 [[nodiscard]] std::string NormalizeTimeField(std::string_view text, int topValue);
 
+// The field's text in normal form, moved by delta and kept inside 0 to topValue (no wrapping): the mouse
+// wheel and the arrow keys set a time without typing.
+[[nodiscard]] std::string StepTimeField(std::string_view text, int topValue, int delta);
+
 } // namespace countdown

@@ -24,6 +24,7 @@ using MeasureLine = std::function<int(std::string_view text)>;
 // The first form in which every text of the year fits the width: each month (its name or one or two
 // digits) at both halves of the day. The choice then holds as the clock runs; the last form is taken
 // when none fits.
-[[nodiscard]] ClockForm ChooseClockForm(int year, int width, const FormatClock &format, const MeasureLine &measure);
+[[nodiscard]] ClockForm ChooseClockForm(
+    int year, int width, const FormatClock &format, const MeasureLine &measure);
 
 } // namespace window

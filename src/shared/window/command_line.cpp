@@ -10,15 +10,16 @@ namespace window {
 
 namespace {
 
-constexpr std::string_view kHelp = "\n"
-                                   "课堂倒计时与抽签。\n"
-                                   "\n"
-                                   "名单：班级名单文件（每行一个名字，文件名不限），或存有 student.txt 的文件夹；\n"
-                                   "      不给出时读取当前文件夹中的 student.txt。\n"
-                                   "\n"
-                                   "选项：\n"
-                                   "  -h, --help, /?    显示帮助\n"
-                                   "  -v, --version     显示版本";
+constexpr std::string_view kHelp
+    = "\n"
+      "课堂倒计时与抽签。\n"
+      "\n"
+      "名单：班级名单文件（每行一个名字，文件名不限），或存有 student.txt 的文件夹；\n"
+      "      不给出时读取当前文件夹中的 student.txt。\n"
+      "\n"
+      "选项：\n"
+      "  -h, --help, /?    显示帮助\n"
+      "  -v, --version     显示版本";
 
 CommandLine ending(CommandLine::Action action, std::string text)
 {
@@ -80,7 +81,8 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
                 return wrong("未知选项“" + argument + "”。");
             }
             if (name.size() != spelled.size()) {
-                return wrong("选项“--" + std::string(found->name) + "”不接受值（写的是“" + argument + "”）。");
+                return wrong(
+                    "选项“--" + std::string(found->name) + "”不接受值（写的是“" + argument + "”）。");
             }
             return found->answer();
         } else {
@@ -93,7 +95,8 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
                 default: {
                     // Show the whole character, not one byte of it.
                     std::size_t end = i + 1;
-                    while (end < argument.size() && (static_cast<unsigned char>(argument[end]) & 0xC0) == 0x80) {
+                    while (
+                        end < argument.size() && (static_cast<unsigned char>(argument[end]) & 0xC0) == 0x80) {
                         ++end;
                     }
                     return wrong("未知选项“-" + argument.substr(i, end - i) + "”。");

@@ -111,6 +111,16 @@ struct ClockForm
     friend bool operator==(const ClockForm &, const ClockForm &) = default;
 };
 
+// The keys the window answers besides typing.
+enum class Key {
+    FullScreen,
+    Escape,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+};
+
 // What a label is asked to show: the text that fits at a pixel size, and the whole text for assistive
 // technology where the shown one lost its middle.
 struct Caption
@@ -192,6 +202,12 @@ public:
     virtual void chooseClassList(std::string_view folder) = 0;
     // A line for whoever started the program (standard error, a page's console).
     virtual void writeError(std::string_view text) = 0;
+    // Full screen on the monitor that holds the window, or back to the window as it was. The host lays
+    // the controls out again (FullScreenPlacement) and then calls WindowLogic::layoutChanged.
+    virtual void setFullScreen(bool on) = 0;
+    // Keeps the display from blanking or locking for idleness, or lets it again; nothing is shown to the
+    // user where the system offers no way.
+    virtual void holdScreenAwake(bool hold) = 0;
     // Ends the program with the status; a host that cannot end (a page) stops taking input.
     virtual void quit(int status) = 0;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -99,6 +100,48 @@ struct Rgb
 inline constexpr Rgb kFieldText {0, 255, 0};
 inline constexpr Rgb kFieldBackground {0, 0, 0};
 inline constexpr Rgb kDrawText {255, 0, 0};
+
+// The window's menu item for full screen, with its key.
+inline constexpr std::string_view kFullScreenMenuText = "全屏显示\tF11";
+
+// Where the layout goes on a surface: every position, size and font multiplied by one factor, then moved.
+struct Placement
+{
+    double scale = 1;
+    int left = 0;
+    int top = 0;
+};
+
+struct PixelRect
+{
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+// In full screen the whole layout grows by one factor, as large as the screen holds it, centred; the rest
+// of the screen is the window's background.
+[[nodiscard]] constexpr Placement FullScreenPlacement(int screenWidth, int screenHeight)
+{
+    constexpr double width = double(kClientWidth) / kTwipsPerPixelAt96Dpi;
+    constexpr double height = double(kClientHeight) / kTwipsPerPixelAt96Dpi;
+    const double scale = std::min(screenWidth / width, screenHeight / height);
+    return {scale, static_cast<int>((screenWidth - width * scale) / 2),
+        static_cast<int>((screenHeight - height * scale) / 2)};
+}
+
+// A rectangle of the layout in pixels at 96 dpi, placed.
+[[nodiscard]] constexpr PixelRect Place(const TwipsRect &rect, const Placement &placement)
+{
+    const auto at = [&placement](int twips) {
+        return static_cast<int>(twips * placement.scale / kTwipsPerPixelAt96Dpi + 0.5);
+    };
+    const int left = at(rect.left);
+    const int top = at(rect.top);
+    return {placement.left + left, placement.top + top, at(rect.left + rect.width) - left,
+        at(rect.top + rect.height) - top};
+}
 
 [[nodiscard]] constexpr const ControlSpec &control(std::string_view name)
 {

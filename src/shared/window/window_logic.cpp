@@ -98,11 +98,11 @@ bool WindowLogic::loadClassList(const std::string &path)
             m_roster = std::move(loaded.roster);
             return true;
         }
-        error = replaced(
-            replaced("班级名单超过 {limit} 行，无法读取。\n位置：{path}\n\n请把名单减少到 {limit} "
-                     "行以内（每行一个名字），或者点“选择名单…”换一份名单。",
-                "{limit}", std::to_string(lots::kRosterSlots)),
-            "{path}", file.path);
+        error
+            = replaced(replaced("班级名单超过 {limit} 行，无法读取。\n位置：{path}\n\n请把名单减少到 {limit} "
+                                "行以内（每行一个名字），或者点“选择名单…”换一份名单。",
+                           "{limit}", std::to_string(lots::kRosterSlots)),
+                "{path}", file.path);
     }
     m_host.writeError(std::string(kApplicationTitle) + ": " + error);
     m_host.showMessage(Message::LoadError, error);
@@ -217,6 +217,63 @@ void WindowLogic::classListChosen(const std::optional<std::string> &path)
     // The chosen list goes through every check of the first; a bad one opens the box again.
     if (loadClassList(*path)) {
         begin();
+    }
+}
+
+bool WindowLogic::keyPressed(Key key, std::optional<Field> focus)
+{
+    switch (key) {
+    case Key::FullScreen:
+        fullScreenToggled();
+        return true;
+    case Key::Escape:
+        if (!m_fullScreen) {
+            return false;
+        }
+        fullScreenToggled();
+        return true;
+    case Key::Up:
+    case Key::Down:
+    case Key::PageUp:
+    case Key::PageDown:
+        if (!focus) {
+            return false;
+        }
+        stepField(*focus, key == Key::Up ? 1 : key == Key::Down ? -1 : key == Key::PageUp ? 10 : -10);
+        return true;
+    }
+    return false;
+}
+
+void WindowLogic::wheelTurned(Field field, int notches)
+{
+    stepField(field, notches);
+}
+
+void WindowLogic::stepField(Field field, int delta)
+{
+    // A locked field ignores the wheel and the keys, as it ignores typing.
+    if (m_locked[index(field)] || delta == 0) {
+        return;
+    }
+    const std::string text = m_host.fieldText(field);
+    const std::string stepped = countdown::StepTimeField(text, topValue(field), delta);
+    if (stepped != text) {
+        m_host.setFieldText(field, stepped);
+    }
+}
+
+void WindowLogic::fullScreenToggled()
+{
+    m_fullScreen = !m_fullScreen;
+    m_host.setFullScreen(m_fullScreen);
+}
+
+void WindowLogic::closing()
+{
+    if (m_screenHeld) {
+        m_screenHeld = false;
+        m_host.holdScreenAwake(false);
     }
 }
 
@@ -347,6 +404,12 @@ std::optional<runtime::SteadyTime> WindowLogic::nextWake() const
 
 void WindowLogic::reschedule()
 {
+    // The screen stays awake exactly while the countdown runs: a test in the middle of a lesson must
+    // not go dark.
+    if (const bool running = timer(TimerId::Timer1).isEnabled(); running != m_screenHeld) {
+        m_screenHeld = running;
+        m_host.holdScreenAwake(running);
+    }
     const auto next = nextWake();
     if (!m_wakeScheduled || next != m_scheduledWake) {
         m_wakeScheduled = true;

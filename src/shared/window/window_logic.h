@@ -40,6 +40,14 @@ public:
     void messageClosed(Message message, Answer answer = Answer::Ok);
     // The file chooser has closed: the file picked, or nothing.
     void classListChosen(const std::optional<std::string> &path);
+    // A key pressed in the window, with the field that has the focus if one does; true when it was used.
+    bool keyPressed(Key key, std::optional<Field> focus = std::nullopt);
+    // The mouse wheel turned over a field: notches up are positive.
+    void wheelTurned(Field field, int notches);
+    void fullScreenToggled();
+    // The window is closing: nothing stays held.
+    void closing();
+    [[nodiscard]] bool isFullScreen() const { return m_fullScreen; }
     // The labels' sizes or fonts have changed (a new DPI, full screen): captions are fitted again.
     void layoutChanged();
     // The time the host was asked to wake at has come: runs the timers that are due.
@@ -75,6 +83,7 @@ private:
     // The path of the class list that LIST names: a folder's own list, or LIST itself.
     [[nodiscard]] std::string classListPath(const std::optional<std::string> &list);
     void showCaption(Label label);
+    void stepField(Field field, int delta);
     void setFieldsLocked(bool locked);
     void setCaption(Label label, std::string text);
     // The draw label during a roll: kept exact at every tick, painted at most once a frame.
@@ -100,6 +109,8 @@ private:
     // The folder where the file chooser opens: that of the list that failed last.
     std::string m_listFolder;
     bool m_started = false;
+    bool m_fullScreen = false;
+    bool m_screenHeld = false;
     bool m_label2Stale = false;
     std::optional<runtime::SteadyTime> m_label2Painted;
     std::optional<runtime::SteadyTime> m_scheduledWake;
