@@ -20,7 +20,8 @@ DWORD kindStyle(const window::ControlSpec &entry)
     switch (entry.kind) {
     case window::ControlKind::Label:
         // A name may hold "&", which must show as itself. The drawn name stands framed in the middle.
-        return SS_NOPREFIX | (isDrawLabel(entry) ? SS_CENTER | SS_CENTERIMAGE | WS_BORDER : SS_LEFT);
+        return SS_NOPREFIX | (isDrawnByWindow(entry) ? SS_OWNERDRAW : SS_LEFT)
+            | (isDrawLabel(entry) ? SS_CENTERIMAGE | WS_BORDER : 0);
     case window::ControlKind::TextField:
         return WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
     case window::ControlKind::Button:
@@ -73,12 +74,7 @@ int fontHeight(double points, UINT dpi)
     return -static_cast<int>(std::lround(points * dpi / 72.0));
 }
 
-UniqueFont createFont(const window::FontSpec &font, UINT dpi)
-{
-    return createFontOfSize(font, -fontHeight(font.points, dpi));
-}
-
-UniqueFont createFontOfSize(const window::FontSpec &font, int pixelSize)
+UniqueFont createFont(const window::FontSpec &font, int pixelSize)
 {
     const std::wstring face = widen(font.face);
     return UniqueFont(CreateFontW(-pixelSize, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
@@ -86,22 +82,25 @@ UniqueFont createFontOfSize(const window::FontSpec &font, int pixelSize)
         face.c_str()));
 }
 
-window::FittedText fitCaption(HWND label, const window::FontSpec &font, double floorPoints, UINT dpi,
-    std::string_view text, window::FittedCaptions &fitted)
+HFONT FontCache::font(const window::FontSpec &font, int pixelSize)
 {
-    RECT client {};
-    GetClientRect(label, &client);
-    const WindowDc dc(label);
-    const auto measure = [&font, &dc](std::string_view candidate, int pixelSize) {
-        const UniqueFont sized = createFontOfSize(font, pixelSize);
-        const Selection selected(dc.get(), sized.get());
-        const std::wstring wide = widen(candidate);
-        SIZE extent {};
-        GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
-        return static_cast<int>(extent.cx);
-    };
-    return fitted.fit(
-        text, client.right, -fontHeight(font.points, dpi), -fontHeight(floorPoints, dpi), measure);
+    UniqueFont &made = m_fonts[{font.face, font.bold, pixelSize}];
+    if (!made) {
+        made = createFont(font, pixelSize);
+    }
+    return made.get();
+}
+
+bool isDrawnByWindow(const window::ControlSpec &spec)
+{
+    return spec.kind == window::ControlKind::Label && spec.fitFloorPoints > 0;
+}
+
+UINT captionFormat(const window::ControlSpec &spec)
+{
+    // A fitted caption is one line that fits the label, so nothing wraps.
+    const UINT placement = isDrawLabel(spec) ? DT_CENTER | DT_VCENTER : DT_LEFT | DT_TOP;
+    return placement | DT_SINGLELINE | DT_NOPREFIX;
 }
 
 ControlArgs controlArgs(const window::ControlSpec &entry, UINT dpi)

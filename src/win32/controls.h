@@ -2,13 +2,14 @@
 
 #include "handles.h"
 #include "window/layout.h"
-#include "window/text_fit.h"
 
 #include <windows.h>
 
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 // The window's controls as the shared layout table describes them, in pixels at a given DPI.
 namespace win32 {
@@ -20,14 +21,25 @@ inline constexpr UINT kBaseDpi = 96;
 [[nodiscard]] RECT pixelRect(const window::TwipsRect &rect, UINT dpi);
 // A font's cell height for its points, rounded to the nearest pixel; negative, as CreateFontW wants it.
 [[nodiscard]] int fontHeight(double points, UINT dpi);
-[[nodiscard]] UniqueFont createFont(const window::FontSpec &font, UINT dpi);
-// The same face and weight with characters pixelSize pixels high.
-[[nodiscard]] UniqueFont createFontOfSize(const window::FontSpec &font, int pixelSize);
+// The face and weight with characters pixelSize pixels high.
+[[nodiscard]] UniqueFont createFont(const window::FontSpec &font, int pixelSize);
 
-// The caption as the label can show it whole: at the font's size if it fits, else smaller down to
-// floorPoints, else shortened in the middle (window::FitText). Captions fitted before come from fitted.
-[[nodiscard]] window::FittedText fitCaption(HWND label, const window::FontSpec &font, double floorPoints,
-    UINT dpi, std::string_view text, window::FittedCaptions &fitted);
+// Fonts of the layout table at any pixel size, each made once and kept while the cache lives: a roll
+// measures and paints names at a few sizes again and again.
+class FontCache
+{
+public:
+    [[nodiscard]] HFONT font(const window::FontSpec &font, int pixelSize);
+
+private:
+    std::map<std::tuple<std::string_view, bool, int>, UniqueFont> m_fonts;
+};
+
+// A label whose caption the window draws itself (owner-drawn), so that what it shows may be shorter
+// than its text, which stays whole for screen readers.
+[[nodiscard]] bool isDrawnByWindow(const window::ControlSpec &spec);
+// How DrawTextW lays out such a label's caption, as the static control would with its style.
+[[nodiscard]] UINT captionFormat(const window::ControlSpec &spec);
 
 // What CreateWindowExW needs for one control.
 struct ControlArgs

@@ -75,6 +75,14 @@ private:
     HGDIOBJ m_previous;
 };
 
+struct DcDeleter
+{
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+
+// A memory device context of our own, from CreateCompatibleDC until DeleteDC.
+using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
+
 struct WindowDestroyer
 {
     void operator()(HWND window) const { DestroyWindow(window); }

@@ -6,6 +6,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace win32 {
@@ -14,8 +15,9 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"OstrevaneWindow";
 constexpr wchar_t kIconName[] = L"IDI_ICON1";
-// Carries a window::Message in wParam; its text waits in m_pendingMessages.
-constexpr UINT kShowMessage = WM_APP + 1;
+// A box or an Open dialog the logic asked for, waiting in m_pendingMessages or m_pendingChoosers.
+constexpr UINT kOpenMessage = WM_APP + 1;
+constexpr UINT kOpenChooser = WM_APP + 2;
 constexpr UINT_PTR kWakeTimerId = 1;
 // Sizable, but a maximized window would only show the same controls in a corner.
 constexpr DWORD kStyle
@@ -75,9 +77,9 @@ void registerClass(HINSTANCE instance, WNDPROC procedure)
 
 } // namespace
 
-MainWindow::MainWindow(HINSTANCE instance, runtime::Clock &clock, std::wstring classListPath)
-    : m_clock(clock)
-    , m_classList(std::move(classListPath))
+MainWindow::MainWindow(HINSTANCE instance, runtime::Clock &clock, int showCommand)
+    : m_showCommand(showCommand)
+    , m_measuring(CreateCompatibleDC(nullptr))
     , m_fieldBackground(CreateSolidBrush(colour(window::kFieldBackground)))
     , m_logic(*this, clock)
 {
@@ -121,6 +123,7 @@ void MainWindow::createControls()
         if (m_controls[i] == nullptr) {
             throw std::runtime_error("cannot create the control " + std::string(window::kControls[i].name));
         }
+        m_shown[i] = widen(window::kControls[i].text);
     }
     for (const window::Field id : kFields) {
         // 0: as much text as the system allows.
@@ -139,55 +142,69 @@ void MainWindow::layOut(UINT dpi)
 {
     m_dpi = dpi;
     const int margin = MulDiv(kFieldMarginAt96Dpi, static_cast<int>(dpi), kBaseDpi);
+    FontCache fonts;
     for (std::size_t i = 0; i < window::kControls.size(); ++i) {
         const window::ControlSpec &entry = window::kControls[i];
         const RECT rect = pixelRect(entry.rect, dpi);
         SetWindowPos(m_controls[i], nullptr, rect.left, rect.top, rect.right - rect.left,
             rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        UniqueFont font = createFont(entry.font, dpi);
-        SendMessageW(m_controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+        m_fontSizes[i] = -fontHeight(entry.font.points, dpi);
+        SendMessageW(m_controls[i], WM_SETFONT,
+            reinterpret_cast<WPARAM>(fonts.font(entry.font, m_fontSizes[i])), TRUE);
         if (entry.kind == window::ControlKind::TextField) {
             // After WM_SETFONT, which resets the margins to the font's.
             SendMessageW(
                 m_controls[i], EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
         }
-        // The old font goes only now that the control no longer draws with it.
-        m_fonts[i] = std::move(font);
-        m_fontSizes[i] = -fontHeight(entry.font.points, dpi);
     }
+    // The old fonts go only now that no control draws with them.
+    m_fonts = std::move(fonts);
 }
 
-void MainWindow::showFitted(window::Label id, std::string_view text)
+void MainWindow::setFont(std::size_t i, int pixelSize)
 {
-    const std::size_t i = indexOf(window::controlName(id));
-    const window::FontSpec &font = window::kControls[i].font;
-    const double floorPoints
-        = id == window::Label::Label2 ? window::kNameFloorPoints : window::kPromptFloorPoints;
-    const window::FittedText fitted
-        = fitCaption(label(id), font, floorPoints, m_dpi, text, m_fittedCaptions[i]);
-    if (fitted.pixelSize != m_fontSizes[i]) {
-        UniqueFont sized = createFontOfSize(font, fitted.pixelSize);
-        SendMessageW(label(id), WM_SETFONT, reinterpret_cast<WPARAM>(sized.get()), FALSE);
-        m_fonts[i] = std::move(sized);
-        m_fontSizes[i] = fitted.pixelSize;
+    if (pixelSize != m_fontSizes[i]) {
+        const HFONT font = m_fonts.font(window::kControls[i].font, pixelSize);
+        SendMessageW(m_controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        m_fontSizes[i] = pixelSize;
     }
-    SetWindowTextW(label(id), widen(fitted.text).c_str());
-}
-
-void MainWindow::show(int showCommand)
-{
-    ShowWindow(handle(), showCommand);
-    UpdateWindow(handle());
 }
 
 int MainWindow::run()
 {
+    // Destroying the window ends the loop it runs in, and no other: a window that never ran leaves the
+    // queue as it was, so that a box about a failure still waits for the teacher.
+    struct Running
+    {
+        bool &running;
+        explicit Running(bool &flag)
+            : running(flag)
+        {
+            running = true;
+        }
+        ~Running() { running = false; }
+        Running(const Running &) = delete;
+        Running &operator=(const Running &) = delete;
+    };
+    const Running running(m_running);
     return runMessageLoop(handle(), m_wake->handle(), [this] { wakeTimerFired(); });
 }
 
 HWND MainWindow::control(std::string_view name) const
 {
     return m_controls[indexOf(name)];
+}
+
+std::string MainWindow::shownCaption(window::Label id) const
+{
+    const std::size_t i = indexOf(window::controlName(id));
+    if (isDrawnByWindow(window::kControls[i])) {
+        return narrow(m_shown[i]);
+    }
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(m_controls[i])) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(m_controls[i], text.data(), static_cast<int>(text.size()))));
+    return narrow(text);
 }
 
 HWND MainWindow::field(window::Field id) const
@@ -235,6 +252,9 @@ std::optional<LRESULT> MainWindow::handleMessage(UINT message, WPARAM wParam, LP
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
         return controlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DRAWITEM:
+        drawItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+        return TRUE;
     case WM_LBUTTONDBLCLK:
         doubleClicked({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
@@ -252,12 +272,17 @@ std::optional<LRESULT> MainWindow::handleMessage(UINT message, WPARAM wParam, LP
             wakeTimerFired();
         }
         return 0;
-    case kShowMessage:
-        showNextMessage(static_cast<window::Message>(wParam));
+    case kOpenMessage:
+        openNextMessage();
         return 0;
+    case kOpenChooser:
+        openChooser();
+        return 0;
+    case WM_CLOSE:
+        closing();
+        return std::nullopt;
     case WM_DESTROY:
-        m_destroying = true;
-        PostQuitMessage(0);
+        destroyed();
         return 0;
     default:
         return std::nullopt;
@@ -303,6 +328,27 @@ std::optional<LRESULT> MainWindow::controlColour(HDC dc, HWND control)
     return std::nullopt;
 }
 
+void MainWindow::drawItem(const DRAWITEMSTRUCT &item)
+{
+    const auto found = std::find(m_controls.begin(), m_controls.end(), item.hwndItem);
+    if (item.CtlType != ODT_STATIC || found == m_controls.end()) {
+        return;
+    }
+    const auto i = static_cast<std::size_t>(found - m_controls.begin());
+    // The colours the static control would have asked for, ours or the system's.
+    std::optional<LRESULT> brush = controlColour(item.hDC, item.hwndItem);
+    if (!brush) {
+        brush = DefWindowProcW(handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(item.hDC),
+            reinterpret_cast<LPARAM>(item.hwndItem));
+    }
+    RECT room = item.rcItem;
+    FillRect(item.hDC, &room, reinterpret_cast<HBRUSH>(*brush));
+    SetBkMode(item.hDC, TRANSPARENT);
+    const Selection font(item.hDC, m_fonts.font(window::kControls[i].font, m_fontSizes[i]));
+    DrawTextW(item.hDC, m_shown[i].c_str(), static_cast<int>(m_shown[i].size()), &room,
+        captionFormat(window::kControls[i]));
+}
+
 void MainWindow::doubleClicked(POINT at)
 {
     // Labels let the mouse through to the window: only where no control lies is the background.
@@ -316,9 +362,7 @@ void MainWindow::dpiChanged(UINT dpi, const RECT &suggested)
     SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     layOut(dpi);
-    for (const window::Label id : {window::Label::Label2, window::Label::Label3}) {
-        showFitted(id, m_logic.caption(id));
-    }
+    m_logic.layoutChanged();
 }
 
 void MainWindow::activated(bool active)
@@ -337,6 +381,19 @@ void MainWindow::focusReceived()
     }
 }
 
+void MainWindow::closing()
+{
+    m_logic.closing();
+}
+
+void MainWindow::destroyed()
+{
+    m_destroying = true;
+    if (m_running) {
+        PostQuitMessage(0);
+    }
+}
+
 void MainWindow::wakeTimerFired()
 {
     if (!m_destroying && m_wake->takeDue()) {
@@ -344,38 +401,30 @@ void MainWindow::wakeTimerFired()
     }
 }
 
-void MainWindow::showNextMessage(window::Message message)
+void MainWindow::openNextMessage()
 {
-    if (m_pendingMessages.empty()) {
+    if (m_destroying || m_pendingMessages.empty()) {
         return;
     }
-    const std::string text = std::move(m_pendingMessages.front());
+    const PendingMessage pending = std::move(m_pendingMessages.front());
     m_pendingMessages.pop_front();
-    if (message == window::Message::LoadError) {
-        // The window is never shown when the class list fails: the box and the dialog stand alone.
-        if (m_dialogs.offerChoice(text)) {
-            classListChosen(m_dialogs.chooseFile(m_classList.path()));
-        } else {
-            classListChosen(std::nullopt);
-        }
-        return;
-    }
-    MessageBoxW(handle(), widen(text).c_str(), widen(window::kApplicationTitle).c_str(), MB_OK);
-    m_logic.messageClosed(message);
+    const window::Answer answer = m_dialogs.ask(boxOwner(), pending.message, pending.text);
+    m_logic.messageClosed(pending.message, answer);
 }
 
-void MainWindow::classListChosen(std::optional<std::wstring> path)
+void MainWindow::openChooser()
 {
-    if (!path) {
-        m_logic.messageClosed(window::Message::LoadError);
+    if (m_destroying || m_pendingChoosers.empty()) {
         return;
     }
-    // The chosen list goes through every check of a list given at start; a bad one opens the box again.
-    m_classList.setPath(std::move(*path));
-    if (m_logic.load()) {
-        // As the program was asked to show its window when it started.
-        show(SW_SHOWDEFAULT);
-    }
+    const std::string folder = std::move(m_pendingChoosers.front());
+    m_pendingChoosers.pop_front();
+    m_logic.classListChosen(m_dialogs.chooseClassList(boxOwner(), folder));
+}
+
+HWND MainWindow::boxOwner() const
+{
+    return IsWindowVisible(handle()) ? handle() : nullptr;
 }
 
 std::string MainWindow::fieldText(window::Field id) const
@@ -396,14 +445,52 @@ void MainWindow::setFieldLocked(window::Field id, bool locked)
     SendMessageW(field(id), EM_SETREADONLY, locked ? TRUE : FALSE, 0);
 }
 
-void MainWindow::setCaption(window::Label id, std::string_view text)
+void MainWindow::setCaption(window::Label id, const window::Caption &caption)
 {
-    // A long name shrinks to fit the label, then loses its middle, so it is never shown cut.
-    if (id == window::Label::Label2 || id == window::Label::Label3) {
-        showFitted(id, text);
-    } else {
-        SetWindowTextW(label(id), widen(text).c_str());
+    const std::size_t i = indexOf(window::controlName(id));
+    setFont(i, caption.pixelSize);
+    if (!isDrawnByWindow(window::kControls[i])) {
+        SetWindowTextW(m_controls[i], widen(caption.text).c_str());
+        return;
     }
+    // The window text stays whole for screen readers and the label paints what fits.
+    m_shown[i] = widen(caption.text);
+    const std::wstring whole = widen(caption.whole);
+    std::wstring current(whole.size() + 2, L'\0');
+    current.resize(static_cast<std::size_t>(
+        GetWindowTextW(m_controls[i], current.data(), static_cast<int>(current.size()))));
+    if (current != whole) {
+        SetWindowTextW(m_controls[i], whole.c_str());
+    }
+    InvalidateRect(m_controls[i], nullptr, FALSE);
+}
+
+int MainWindow::pixelSize(double points) const
+{
+    return -fontHeight(points, m_dpi);
+}
+
+int MainWindow::labelWidth(window::Label id) const
+{
+    RECT client {};
+    GetClientRect(label(id), &client);
+    return client.right;
+}
+
+int MainWindow::measureText(window::Label id, std::string_view text, int size) const
+{
+    const window::FontSpec &font = window::control(window::controlName(id)).font;
+    const Selection selected(m_measuring.get(), m_fonts.font(font, size));
+    const std::wstring wide = widen(text);
+    SIZE extent {};
+    GetTextExtentPoint32W(m_measuring.get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+    return static_cast<int>(extent.cx);
+}
+
+void MainWindow::showWindow()
+{
+    ShowWindow(handle(), m_showCommand);
+    UpdateWindow(handle());
 }
 
 void MainWindow::beep()
@@ -413,12 +500,30 @@ void MainWindow::beep()
 
 void MainWindow::showMessage(window::Message message, std::string_view text)
 {
-    if (message == window::Message::LoadError) {
-        writeError(std::string(window::kApplicationTitle) + ": " + std::string(text));
-    }
     // The box opens from the message loop, once the logic's call has returned.
-    m_pendingMessages.emplace_back(text);
-    PostMessageW(handle(), kShowMessage, static_cast<WPARAM>(message), 0);
+    m_pendingMessages.push_back({message, std::string(text)});
+    PostMessageW(handle(), kOpenMessage, 0, 0);
+}
+
+void MainWindow::chooseClassList(std::string_view folder)
+{
+    m_pendingChoosers.emplace_back(folder);
+    PostMessageW(handle(), kOpenChooser, 0, 0);
+}
+
+void MainWindow::writeError(std::string_view text)
+{
+    win32::writeError(text);
+}
+
+void MainWindow::setFullScreen(bool)
+{
+    // Nothing on Windows asks for full screen yet: no key or menu item reaches WindowLogic for it.
+}
+
+void MainWindow::holdScreenAwake(bool hold)
+{
+    SetThreadExecutionState(hold ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED : ES_CONTINUOUS);
 }
 
 void MainWindow::quit(int status)
@@ -431,19 +536,19 @@ void MainWindow::scheduleWake(std::optional<runtime::SteadyTime> when)
     m_wake->schedule(when);
 }
 
-window::ClassListFile MainWindow::readClassList()
-{
-    return m_classList.read();
-}
-
 std::string MainWindow::decodeLegacy(std::string_view bytes)
 {
     return decodeChineseCodePage(bytes);
 }
 
-window::ClockReading MainWindow::readClock()
+window::WallTime MainWindow::readWallClock()
 {
-    return readLocalClock();
+    return win32::readWallClock();
+}
+
+std::string MainWindow::formatClock(const window::WallTime &when, window::ClockForm form)
+{
+    return win32::formatClock(when, form);
 }
 
 } // namespace win32

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "class_list_dialogs.h"
-#include "class_list_file.h"
 #include "controls.h"
+#include "dialogs.h"
+#include "files.h"
 #include "handles.h"
 #include "runtime/clock.h"
 #include "wake_timer.h"
@@ -26,25 +26,25 @@ namespace win32 {
 class MainWindow final : private window::Host
 {
 public:
-    // The class list is read from classListPath, relative to the current folder unless absolute.
-    MainWindow(HINSTANCE instance, runtime::Clock &clock, std::wstring classListPath = L"student.txt");
+    // Created hidden; showCommand is how it shows once its class list has been read.
+    MainWindow(HINSTANCE instance, runtime::Clock &clock, int showCommand = SW_SHOWDEFAULT);
     ~MainWindow() override;
     MainWindow(const MainWindow &) = delete;
     MainWindow &operator=(const MainWindow &) = delete;
 
-    // See WindowLogic::load.
-    [[nodiscard]] bool load() { return m_logic.load(); }
-    void show(int showCommand);
+    // See WindowLogic::start: LIST from the command line, or nothing.
+    void start(const std::optional<std::string> &list) { m_logic.start(list); }
     // The message loop, until the program ends; returns its exit status.
     [[nodiscard]] int run();
 
-    // In place of the real error box and Open dialog, which would wait for a person.
-    void setClassListDialogs(ClassListDialogs dialogs) { m_dialogs = std::move(dialogs); }
+    // In place of the real boxes and Open dialog, which would wait for a person.
+    void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
 
     [[nodiscard]] HWND handle() const { return m_window.get(); }
     [[nodiscard]] HWND control(std::string_view name) const;
     [[nodiscard]] window::WindowLogic &logic() { return m_logic; }
-    [[nodiscard]] const WakeTimer &wakeTimer() const { return *m_wake; }
+    // What a label shows, which may be shorter than its window text.
+    [[nodiscard]] std::string shownCaption(window::Label label) const;
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -54,19 +54,22 @@ private:
     void createWindow(HINSTANCE instance);
     void createControls();
     void layOut(UINT dpi);
-    // Shows a caption that may be too long for its label at the size it needs.
-    void showFitted(window::Label id, std::string_view text);
+    void setFont(std::size_t control, int pixelSize);
 
     void commandReceived(int id, int code);
     [[nodiscard]] std::optional<LRESULT> controlColour(HDC dc, HWND control);
+    void drawItem(const DRAWITEMSTRUCT &item);
     void doubleClicked(POINT at);
     void dpiChanged(UINT dpi, const RECT &suggested);
     void activated(bool active);
     void focusReceived();
+    void closing();
+    void destroyed();
     void wakeTimerFired();
-    void showNextMessage(window::Message message);
-    // Nothing: the teacher quit instead of choosing.
-    void classListChosen(std::optional<std::wstring> path);
+    void openNextMessage();
+    void openChooser();
+    // Boxes of a window not yet shown stand alone.
+    [[nodiscard]] HWND boxOwner() const;
 
     [[nodiscard]] HWND field(window::Field field) const;
     [[nodiscard]] HWND label(window::Label label) const;
@@ -75,31 +78,54 @@ private:
     [[nodiscard]] std::string fieldText(window::Field field) const override;
     void setFieldText(window::Field field, std::string_view text) override;
     void setFieldLocked(window::Field field, bool locked) override;
-    void setCaption(window::Label label, std::string_view text) override;
+    void setCaption(window::Label label, const window::Caption &caption) override;
+    [[nodiscard]] int pixelSize(double points) const override;
+    [[nodiscard]] int labelWidth(window::Label label) const override;
+    [[nodiscard]] int measureText(window::Label label, std::string_view text, int pixelSize) const override;
+    void showWindow() override;
     void beep() override;
     void showMessage(window::Message message, std::string_view text) override;
+    void chooseClassList(std::string_view folder) override;
+    void writeError(std::string_view text) override;
+    void setFullScreen(bool on) override;
+    void holdScreenAwake(bool hold) override;
     void quit(int status) override;
     void scheduleWake(std::optional<runtime::SteadyTime> when) override;
-    [[nodiscard]] window::ClassListFile readClassList() override;
+    [[nodiscard]] window::FileSystem &files() override { return m_files; }
     [[nodiscard]] std::string decodeLegacy(std::string_view bytes) override;
-    [[nodiscard]] window::ClockReading readClock() override;
+    [[nodiscard]] window::WallTime readWallClock() override;
+    [[nodiscard]] std::string formatClock(const window::WallTime &when, window::ClockForm form) override;
 
-    runtime::Clock &m_clock;
-    ClassListFile m_classList;
-    ClassListDialogs m_dialogs;
+    struct PendingMessage
+    {
+        window::Message message;
+        std::string text;
+    };
+
+    int m_showCommand;
+    Files m_files;
+    Dialogs m_dialogs;
     UniqueWindow m_window;
-    // The children belong to the window and go with it; their fonts are ours.
+    // The children belong to the window and go with it.
     std::array<HWND, window::kControls.size()> m_controls {};
-    std::array<UniqueFont, window::kControls.size()> m_fonts;
-    // The character height of each control's font in pixels, which a long caption makes smaller.
+    // Every font the controls use or the labels are measured in; replaced as a whole when the DPI changes.
+    // Mutable: measuring, which the logic asks of a const host, fills it.
+    mutable FontCache m_fonts;
+    // The character height in pixels of each control's font, which a long caption makes smaller.
     std::array<int, window::kControls.size()> m_fontSizes {};
-    std::array<window::FittedCaptions, window::kControls.size()> m_fittedCaptions;
+    // What each label that the window draws itself shows, fitted by the logic.
+    std::array<std::wstring, window::kControls.size()> m_shown;
+    UniqueDc m_measuring;
     UINT m_dpi = kBaseDpi;
     UniqueBrush m_fieldBackground;
     std::optional<WakeTimer> m_wake;
-    // The texts of the boxes posted and not yet opened, oldest first.
-    std::deque<std::string> m_pendingMessages;
+    // The boxes posted and not yet opened, oldest first.
+    std::deque<PendingMessage> m_pendingMessages;
+    // The folder each Open dialog posted and not yet opened starts in.
+    std::deque<std::string> m_pendingChoosers;
     HWND m_lastFocus = nullptr;
+    // Inside run(): only then does destroying the window end the loop.
+    bool m_running = false;
     bool m_destroying = false;
     window::WindowLogic m_logic;
 };

@@ -1,26 +1,40 @@
 #include "message_loop.h"
 
+#include <optional>
+
 namespace win32 {
 
-int runMessageLoop(HWND dialogWindow, HANDLE timer, const std::function<void()> &timerFired)
+namespace {
+
+// Serves what is queued, until nothing is left: WM_PAINT and WM_TIMER come last, once the rest is done.
+// The status of WM_QUIT when it comes.
+std::optional<int> drainMessages(HWND dialogWindow)
 {
-    for (;;) {
-        // A signalled timer wins over waiting input, so a busy queue cannot hold back the next wake.
-        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (woke == WAIT_OBJECT_0) {
-            timerFired();
-            continue;
-        }
-        MSG message;
-        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            continue;
-        }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             return static_cast<int>(message.wParam);
         }
         if (dialogWindow == nullptr || !IsDialogMessageW(dialogWindow, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int runMessageLoop(HWND dialogWindow, HANDLE timer, const std::function<void()> &timerFired)
+{
+    for (;;) {
+        if (const std::optional<int> status = drainMessages(dialogWindow)) {
+            return *status;
+        }
+        // The timer is looked at first, so a stream of input cannot hold back the next wake either.
+        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woke == WAIT_OBJECT_0) {
+            timerFired();
         }
     }
 }

@@ -7,7 +7,8 @@
 namespace win32 {
 
 // Dispatches the thread's messages, with the dialog manager's keys (Tab, Shift+Tab) for dialogWindow,
-// and calls timerFired whenever the waitable timer is signalled, between two messages at the latest.
+// and calls timerFired whenever the waitable timer is signalled. Every message queued by then, painting
+// included, is served between two calls, so a timer that is due again at once cannot shut out the user.
 // Returns the status WM_QUIT carries.
 int runMessageLoop(HWND dialogWindow, HANDLE timer, const std::function<void()> &timerFired);
 

@@ -52,7 +52,12 @@ def die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
-def wait_for(predicate, timeout=10.0, interval=0.05, what="condition"):
+# Long enough that only a broken program runs out of it, on a busy machine too: every timed check waits for
+# its condition rather than asserting how soon it came. Exact timing is the shared logic's tests' business.
+PATIENCE = 30.0
+
+
+def wait_for(predicate, timeout=PATIENCE, interval=0.05, what="condition"):
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -203,9 +208,23 @@ class App:
     def click(self, name):
         self.driver("click", ID[name])
 
-    def box(self, timeout_ms=15000):
+    def box(self, timeout_ms=int(PATIENCE * 1000)):
         title, text = self.driver("wait-box", timeout_ms, lines=2)
         return title, text
+
+    def settled(self, name="Label2", still=2.5):
+        """The control's text once it has stopped changing: the same for `still` seconds on end. A roll
+        shows a new name every frame, so a rolling label is never still that long."""
+        deadline = time.monotonic() + PATIENCE
+        text, since = self.text(name), time.monotonic()
+        while time.monotonic() - since < still:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{name} never settled")
+            time.sleep(0.1)
+            now = self.text(name)
+            if now != text:
+                text, since = now, time.monotonic()
+        return text
 
     def client_origin(self):
         """The client area's top-left corner on the screen: the frame's borders are equal left, right and
@@ -287,7 +306,7 @@ class ProgramTest(unittest.TestCase):
         # The clock line: today's date, following the wall clock's seconds.
         clock = app.text("Label4")
         self.assertIn(str(datetime.date.today().year), clock)
-        wait_for(lambda: app.text("Label4") != clock, timeout=3, what="the clock line to move on")
+        wait_for(lambda: app.text("Label4") != clock, what="the clock line to move on")
         app.driver("close-window")
         self.assertEqual(app.process.wait(30), 0)
 
@@ -306,21 +325,22 @@ class ProgramTest(unittest.TestCase):
     def test_start_pause_and_resume(self):
         app = self.started()
         app.click("Command1")
-        wait_for(lambda: app.seconds_left() < 300, timeout=3, what="the countdown to start")
+        wait_for(lambda: app.seconds_left() < 300, what="the countdown to start")
         self.assertEqual(app.locked(), [True, True, True])
         app.click("Command1")
-        time.sleep(0.3)
+        # Paused: a countdown that runs is never still for two seconds.
+        app.settled("s", still=2.0)
         paused = app.seconds_left()
         time.sleep(1.5)
         self.assertEqual(app.seconds_left(), paused)
         self.assertEqual(app.locked(), [True, True, True])
         app.click("Command1")
-        wait_for(lambda: app.seconds_left() < paused, timeout=3, what="the countdown to resume")
-        # One second a second.
+        wait_for(lambda: app.seconds_left() < paused, what="the countdown to resume")
+        # It goes on counting, and never faster than the time that passes.
         started, left = time.monotonic(), app.seconds_left()
-        time.sleep(2.2)
-        counted = left - app.seconds_left()
-        self.assertTrue(2 <= counted <= 3, f"{counted} s counted in {time.monotonic() - started:.1f} s")
+        wait_for(lambda: left - app.seconds_left() >= 2, what="two more seconds counted")
+        counted, passed = left - app.seconds_left(), time.monotonic() - started
+        self.assertLessEqual(counted, passed + 1, f"{counted} s counted in {passed:.1f} s")
 
     def test_countdown_ends_in_the_time_up_box(self):
         app = self.started()
@@ -329,25 +349,26 @@ class ProgramTest(unittest.TestCase):
         clicked = time.monotonic()
         app.click("Command1")
         self.assertEqual(app.box(), (TITLE, "时间到！"))
+        # Not before the three seconds have passed; how soon after is the shared logic's to test.
         waited = time.monotonic() - clicked
-        self.assertTrue(2.5 <= waited <= 6, f"the box came after {waited:.1f} s")
+        self.assertGreaterEqual(waited, 2.5, f"the box came after {waited:.1f} s")
         self.assertEqual(app.time(), ["0", "0", "0"])
         # Locked while the box is open, editable once it is closed.
         time.sleep(0.5)
         self.assertEqual(app.locked(), [True, True, True])
         app.driver("close-box")
-        wait_for(lambda: app.locked() == [False, False, False], timeout=3, what="the fields to unlock")
+        wait_for(lambda: app.locked() == [False, False, False], what="the fields to unlock")
 
     def test_reset_stops_the_countdown_and_clears_the_draw(self):
         app = self.started()
         app.click("Command4")
-        wait_for(lambda: app.text("Label2") in NAMES, timeout=3, what="a name to roll")
+        wait_for(lambda: app.text("Label2") in NAMES, what="a name to roll")
         app.driver("set-text", ID["h"], "1")
         app.click("Command1")
-        wait_for(lambda: app.time() != ["1", "5", "0"], timeout=3, what="the countdown to start")
-        time.sleep(2.5)  # the draw settles
+        wait_for(lambda: app.time() != ["1", "5", "0"], what="the countdown to start")
+        app.settled()  # a draw still rolling would fill the label again after the reset
         app.click("Command2")
-        wait_for(lambda: app.text("Label2") == "", timeout=3, what="the draw label to clear")
+        wait_for(lambda: app.text("Label2") == "", what="the draw label to clear")
         self.assertEqual(app.time(), ["0", "5", "0"])
         self.assertEqual(app.locked(), [False, False, False])
         self.assertEqual(app.text("Label3"), "看谁最幸运？")
@@ -361,19 +382,32 @@ class ProgramTest(unittest.TestCase):
         for encoding, class_list in encodings.items():
             with self.subTest(encoding=encoding), App(class_list=class_list) as app:
                 app.wait_window()
-                clicked = time.monotonic()
                 app.click("Command4")
-                seen = set()
-                while time.monotonic() - clicked < 1.5:
-                    seen.add(app.text("Label2"))
+                wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
+                # Everything the label shows until the draw has settled.
+                seen, text, since = set(), app.text("Label2"), time.monotonic()
+                deadline = since + PATIENCE
+                while time.monotonic() - since < 2.5:
+                    self.assertLess(time.monotonic(), deadline, "the draw never settled")
+                    seen.add(text)
+                    now = app.text("Label2")
+                    if now != text:
+                        text, since = now, time.monotonic()
                 # A read can fall between two names: the driver asks for the length, then for the text.
                 self.assertTrue(all(any(name.startswith(text) for name in NAMES) for text in seen), seen)
                 self.assertTrue(len(seen & set(NAMES)) >= 2, f"the label did not roll: {seen}")
-                time.sleep(max(0.0, clicked + 2.6 - time.monotonic()))
                 drawn = app.text("Label2")
                 self.assertIn(drawn, NAMES)
                 time.sleep(0.5)
                 self.assertEqual(app.text("Label2"), drawn)
+
+    def test_a_long_name_is_shown_shortened_and_read_whole(self):
+        name = "欧阳" + "长" * 100 + "名"
+        app = self.started(class_list=(name + "\r\n").encode("utf-8"))
+        app.click("Command4")
+        wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
+        # What screen readers read: the whole name, although the label shows it with its middle left out.
+        self.assertEqual(app.settled(), name)
 
     def test_missing_class_list_shows_the_error_and_ends_with_status_1(self):
         app = self.start(class_list=None)
@@ -401,9 +435,8 @@ class ProgramTest(unittest.TestCase):
             with self.subTest(case), App(arguments=[windows_path(path)]) as app:
                 app.wait_window()
                 app.click("Command4")
-                wait_for(lambda: app.text("Label2") != "", timeout=3, what="the draw to roll")
-                time.sleep(2.5)  # settled
-                self.assertIn(app.text("Label2"), OTHER_NAMES)
+                wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
+                self.assertIn(app.settled(), OTHER_NAMES)
                 app.driver("close-window")
                 self.assertEqual(app.process.wait(30), 0)
 

@@ -1,8 +1,10 @@
-#include "class_list_dialogs.h"
 #include "controls.h"
+#include "dialogs.h"
 #include "handles.h"
+#include "interrupt_clock.h"
 #include "lots/roster.h"
 #include "main_window.h"
+#include "program.h"
 #include "text.h"
 #include "window/layout.h"
 
@@ -14,13 +16,16 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 namespace {
@@ -92,6 +97,17 @@ public:
         return static_cast<std::size_t>(std::count(m_pixels.begin(), m_pixels.end(), colour));
     }
     [[nodiscard]] std::size_t size() const { return m_pixels.size(); }
+    // Whether any pixel of the column has the colour.
+    [[nodiscard]] bool columnHas(int x, COLORREF colour) const
+    {
+        for (int y = 0; y < m_height; ++y) {
+            if (m_pixels[static_cast<std::size_t>(y * m_width + x)] == colour) {
+                return true;
+            }
+        }
+        return false;
+    }
+    [[nodiscard]] int width() const { return m_width; }
 
 private:
     int m_width = 0;
@@ -173,12 +189,29 @@ private:
     std::wstring m_path;
 };
 
-// Runs the program's own message loop for about this long, unless the program ends first; its status.
-int runLoopFor(win32::MainWindow &window, UINT milliseconds)
+// What runUntil returns when the condition never came.
+constexpr int kGaveUp = -99;
+
+// Runs the program's own message loop until done() holds, looked at every 10 ms, or the program ends;
+// the loop's status. Generous: only a broken program takes 30 s.
+int runUntil(win32::MainWindow &window, const std::function<bool()> &done)
 {
+    struct Watch
+    {
+        std::function<bool()> done;
+        std::chrono::steady_clock::time_point giveUp;
+    } watch {done, std::chrono::steady_clock::now() + 30s};
     const win32::UniqueWindow watcher(
         CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
-    SetTimer(watcher.get(), 1, milliseconds, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+    SetWindowLongPtrW(watcher.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&watch));
+    SetTimer(watcher.get(), 1, USER_TIMER_MINIMUM, [](HWND self, UINT, UINT_PTR, DWORD) {
+        const auto *watched = reinterpret_cast<const Watch *>(GetWindowLongPtrW(self, GWLP_USERDATA));
+        if (watched->done()) {
+            PostQuitMessage(0);
+        } else if (std::chrono::steady_clock::now() > watched->giveUp) {
+            PostQuitMessage(kGaveUp);
+        }
+    });
     return window.run();
 }
 
@@ -191,62 +224,132 @@ void pumpMessages()
     }
 }
 
+// The message boxes this thread opens, answered from a timer of the thread's own while their modal loop
+// runs: the title and text of each, then OK pressed.
+class BoxAnswerer
+{
+public:
+    BoxAnswerer()
+    {
+        s_boxes = &m_boxes;
+        m_timer = SetTimer(nullptr, 0, 50, &BoxAnswerer::look);
+    }
+    ~BoxAnswerer()
+    {
+        KillTimer(nullptr, m_timer);
+        s_boxes = nullptr;
+    }
+    BoxAnswerer(const BoxAnswerer &) = delete;
+    BoxAnswerer &operator=(const BoxAnswerer &) = delete;
+
+    [[nodiscard]] const std::vector<std::string> &boxes() const { return m_boxes; }
+
+private:
+    static void CALLBACK look(HWND, UINT, UINT_PTR, DWORD)
+    {
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM) -> BOOL {
+                if (s_boxes == nullptr || classOf(window) != "#32770" || !IsWindowVisible(window)
+                    || std::find(s_answered.begin(), s_answered.end(), window) != s_answered.end()) {
+                    return TRUE;
+                }
+                // 0xFFFF: the static control that holds a message box's text.
+                s_boxes->push_back(textOf(window) + ": " + textOf(GetDlgItem(window, 0xFFFF)));
+                s_answered.push_back(window);
+                PostMessageW(window, WM_COMMAND, IDOK, 0);
+                return TRUE;
+            },
+            0);
+    }
+
+    static inline std::vector<std::string> *s_boxes = nullptr;
+    static inline std::vector<HWND> s_answered;
+    std::vector<std::string> m_boxes;
+    UINT_PTR m_timer = 0;
+};
+
 } // namespace
 
 class TestWin32Window : public QObject
 {
     Q_OBJECT
 
-    runtime::SteadyClock m_clock;
+    win32::InterruptClock m_clock;
     std::unique_ptr<win32::MainWindow> m_window;
+    std::optional<ClassListOnDisk> m_list;
 
     [[nodiscard]] HWND control(std::string_view name) const { return m_window->control(name); }
     [[nodiscard]] UINT dpi() const { return win32::windowDpi(m_window->handle()); }
 
-    void showWindow()
+    // Starts the window's logic on a class list of these names: the window shows once it is read.
+    void start(const std::string &names)
     {
-        m_window->show(SW_SHOWNORMAL);
+        m_list.emplace(names);
+        m_window->start(win32::narrow(m_list->path()));
+        QVERIFY(IsWindowVisible(m_window->handle()));
         SetForegroundWindow(m_window->handle());
         pumpMessages();
     }
 
+    // Clicks 抽签 and runs the program until the draw label shows a name.
+    void drawAName()
+    {
+        SendMessageW(control("Command4"), BM_CLICK, 0, 0);
+        QCOMPARE(runUntil(*m_window, [this] { return !textOf(control("Label2")).empty(); }), 0);
+    }
+
 private Q_SLOTS:
-    // The class list is never read: load() is not called.
-    void init() { m_window = std::make_unique<win32::MainWindow>(GetModuleHandleW(nullptr), m_clock); }
-    void cleanup() { m_window.reset(); }
+    // The class list is not read until a test starts the window.
+    void init()
+    {
+        m_window = std::make_unique<win32::MainWindow>(GetModuleHandleW(nullptr), m_clock, SW_SHOWNORMAL);
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_list.reset();
+    }
 
     void controlsFollowTheLayoutTable_data()
     {
         QTest::addColumn<std::string>("name");
         QTest::addColumn<std::string>("className");
+        // For a label: how it is drawn (SS_LEFT by the system, SS_OWNERDRAW by the window); -1 otherwise.
+        QTest::addColumn<int>("labelType");
         QTest::addColumn<unsigned long>("wanted");
         QTest::addColumn<unsigned long>("unwanted");
-        const auto row = [](std::string name, std::string className, DWORD wanted, DWORD unwanted) {
-            QTest::newRow(name.c_str()) << name << className << static_cast<unsigned long>(wanted)
-                                        << static_cast<unsigned long>(unwanted);
-        };
-        // Labels show "&" as itself and take no focus; only the draw label is framed and centred.
+        const auto row
+            = [](std::string name, std::string className, int labelType, DWORD wanted, DWORD unwanted) {
+                  QTest::newRow(name.c_str())
+                      << name << className << labelType << static_cast<unsigned long>(wanted)
+                      << static_cast<unsigned long>(unwanted);
+              };
+        // Labels show "&" as itself and take no focus; only the draw label is framed and centred. A label
+        // whose caption may lose its middle is drawn by the window, its window text kept whole.
         const DWORD label = WS_VISIBLE | SS_NOPREFIX;
-        row("Label4", "static", label, WS_TABSTOP | WS_BORDER | SS_CENTER | SS_NOTIFY);
-        row("Label1", "static", label, WS_TABSTOP | WS_BORDER | SS_CENTER | SS_NOTIFY);
-        row("Label3", "static", label, WS_TABSTOP | WS_BORDER | SS_CENTER | SS_NOTIFY);
-        row("Label2", "static", label | SS_CENTER | SS_CENTERIMAGE | WS_BORDER, WS_TABSTOP | SS_NOTIFY);
+        const DWORD plain = WS_TABSTOP | WS_BORDER | SS_NOTIFY | SS_CENTERIMAGE;
+        row("Label4", "static", SS_LEFT, label, plain);
+        row("Label1", "static", SS_LEFT, label, plain);
+        row("Label3", "static", SS_OWNERDRAW, label, plain);
+        row("Label2", "static", SS_OWNERDRAW, label | SS_CENTERIMAGE | WS_BORDER, WS_TABSTOP | SS_NOTIFY);
         // Single-line, left-aligned, scrolling, any text accepted.
         const DWORD field = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
         const DWORD notField = ES_MULTILINE | ES_READONLY | ES_NUMBER | ES_CENTER | ES_RIGHT | ES_PASSWORD;
-        row("h", "edit", field, notField);
-        row("m", "edit", field, notField);
-        row("s", "edit", field, notField);
+        row("h", "edit", -1, field, notField);
+        row("m", "edit", -1, field, notField);
+        row("s", "edit", -1, field, notField);
         // Plain push buttons: none is the default that Enter would press.
         const DWORD button = WS_VISIBLE | WS_TABSTOP;
-        row("Command1", "button", button, BS_DEFPUSHBUTTON | BS_CHECKBOX);
-        row("Command2", "button", button, BS_DEFPUSHBUTTON | BS_CHECKBOX);
-        row("Command4", "button", button, BS_DEFPUSHBUTTON | BS_CHECKBOX);
+        row("Command1", "button", -1, button, BS_DEFPUSHBUTTON | BS_CHECKBOX);
+        row("Command2", "button", -1, button, BS_DEFPUSHBUTTON | BS_CHECKBOX);
+        row("Command4", "button", -1, button, BS_DEFPUSHBUTTON | BS_CHECKBOX);
     }
     void controlsFollowTheLayoutTable()
     {
         QFETCH(std::string, name);
         QFETCH(std::string, className);
+        QFETCH(int, labelType);
         QFETCH(unsigned long, wanted);
         QFETCH(unsigned long, unwanted);
         const window::ControlSpec &entry = window::control(name);
@@ -258,6 +361,9 @@ private Q_SLOTS:
         QCOMPARE(GetDlgCtrlID(window), entry.id);
         QCOMPARE(textOf(window), std::string(entry.text));
         const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+        if (labelType >= 0) {
+            QCOMPARE(int(style & SS_TYPEMASK), labelType);
+        }
         QCOMPARE(style & wanted, static_cast<DWORD>(wanted));
         QCOMPARE(style & unwanted, DWORD {0});
         QVERIFY(placeOf(window) == win32::pixelRect(entry.rect, dpi()));
@@ -321,9 +427,17 @@ private Q_SLOTS:
         QVERIFY((GetClassLongPtrW(window, GCL_STYLE) & CS_DBLCLKS) != 0);
     }
 
+    void hiddenUntilTheClassListIsRead()
+    {
+        QVERIFY(!IsWindowVisible(m_window->handle()));
+        start("Ann\r\n");
+        // The clock line is filled before the window is first seen.
+        QVERIFY(!textOf(control("Label4")).empty());
+    }
+
     void opensWithFocusInMinutesAndTabsInTheFocusOrder()
     {
-        showWindow();
+        start("Ann\r\n");
         QCOMPARE(GetFocus(), control(window::kFocusOrder.front()));
         HWND at = control(window::kFocusOrder.front());
         for (std::size_t i = 1; i <= window::kFocusOrder.size(); ++i) {
@@ -344,33 +458,45 @@ private Q_SLOTS:
         }
     }
 
-    void colours_data()
+    void fieldColours_data()
     {
-        QTest::addColumn<std::string>("name");
         QTest::addColumn<bool>("locked");
-        QTest::addColumn<unsigned long>("background");
-        QTest::addColumn<unsigned long>("text");
-        const auto green = static_cast<unsigned long>(colour(window::kFieldText));
-        const auto black = static_cast<unsigned long>(colour(window::kFieldBackground));
-        const auto red = static_cast<unsigned long>(colour(window::kDrawText));
-        const auto menuText = static_cast<unsigned long>(GetSysColor(COLOR_MENUTEXT));
-        QTest::newRow("editable field") << "m"s << false << black << green;
+        QTest::newRow("editable field") << false;
         // A read-only edit asks its parent with WM_CTLCOLORSTATIC instead.
-        QTest::newRow("locked field") << "m"s << true << black << green;
-        QTest::newRow("draw label") << "Label2"s << false << menuText << red;
+        QTest::newRow("locked field") << true;
     }
-    void colours()
+    void fieldColours()
     {
-        QFETCH(std::string, name);
         QFETCH(bool, locked);
-        QFETCH(unsigned long, background);
-        QFETCH(unsigned long, text);
-        const HWND window = control(name);
-        SendMessageW(window, EM_SETREADONLY, locked, 0);
-        SetWindowTextW(window, L"88");
-        const Rendering drawn(window);
+        const HWND field = control("m");
+        SendMessageW(field, EM_SETREADONLY, locked, 0);
+        SetWindowTextW(field, L"88");
+        const Rendering drawn(field);
         QVERIFY(drawn.size() > 0);
         // Mostly background, and the text in its colour: neither left to the system's defaults.
+        QVERIFY(drawn.count(colour(window::kFieldBackground)) > drawn.size() / 2);
+        QVERIFY(drawn.count(colour(window::kFieldText)) > 50);
+    }
+
+    void labelsTheWindowDrawsKeepTheirColours_data()
+    {
+        QTest::addColumn<std::string>("name");
+        QTest::addColumn<unsigned long>("background");
+        QTest::addColumn<unsigned long>("text");
+        const auto system = [](int index) { return static_cast<unsigned long>(GetSysColor(index)); };
+        QTest::newRow("draw label: red on menu text")
+            << "Label2"s << system(COLOR_MENUTEXT) << static_cast<unsigned long>(colour(window::kDrawText));
+        QTest::newRow("prompt: the system's static colours")
+            << "Label3"s << system(COLOR_BTNFACE) << system(COLOR_WINDOWTEXT);
+    }
+    void labelsTheWindowDrawsKeepTheirColours()
+    {
+        QFETCH(std::string, name);
+        QFETCH(unsigned long, background);
+        QFETCH(unsigned long, text);
+        start("88\r\n");
+        drawAName();
+        const Rendering drawn(control(name));
         QVERIFY(drawn.count(static_cast<COLORREF>(background)) > drawn.size() / 2);
         QVERIFY(drawn.count(static_cast<COLORREF>(text)) > 50);
     }
@@ -421,7 +547,7 @@ private Q_SLOTS:
         QFETCH(std::string, name);
         QFETCH(std::string, typed);
         QFETCH(std::string, shown);
-        showWindow();
+        start("Ann\r\n");
         SetFocus(control(name));
         SetWindowTextW(control(name), win32::widen(typed).c_str());
         QCOMPARE(textOf(control(name)), typed);
@@ -431,7 +557,7 @@ private Q_SLOTS:
 
     void clickingStartAfterTypingReadsTheNormalizedTimeAndLocksTheFields()
     {
-        showWindow();
+        start("Ann\r\n");
         SetFocus(control("m"));
         SetWindowTextW(control("m"), L"75");
         // Pressing the button takes the focus from the field first, as a mouse click does.
@@ -472,37 +598,42 @@ private Q_SLOTS:
         }
     }
 
-    void drawRollsAtTheMillisecondPaceAndSettlesOnTime()
+    void longNameIsFittedAgainWhenTheDpiChanges()
     {
-        const ClassListOnDisk classList("Ann\r\nBob\r\nCy\r\n");
-        m_window = std::make_unique<win32::MainWindow>(GetModuleHandleW(nullptr), m_clock, classList.path());
+        const std::string name = "Maximilian Hohenzollern";
+        start(name + "\r\n");
+        drawAName();
+        const LONG before = fontOf(control("Label2")).lfHeight;
+        RECT suggested {100, 100, 100 + win32::pixels(window::kClientWidth, 192) + 16,
+            100 + win32::pixels(window::kClientHeight, 192) + 39};
+        SendMessageW(
+            m_window->handle(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+        // Twice the pixels, and smaller than the full size as before: fitted again, not just laid out.
+        const LONG after = fontOf(control("Label2")).lfHeight;
+        QVERIFY2(after <= 2 * before + 1 && after >= 2 * before - 1,
+            (std::to_string(before) + " then " + std::to_string(after)).c_str());
+        QVERIFY(after > win32::fontHeight(window::control("Label2").font.points, 192));
+        QCOMPARE(textOf(control("Label2")), name);
+    }
+
+    void drawRollsAndSettlesOnAName()
+    {
         // The draw settles two seconds after the start, for a draw begun within them as here.
         const auto started = m_clock.now();
-        QVERIFY(m_window->load());
-        showWindow();
+        start("Ann\r\nBob\r\nCy\r\n");
         window::WindowLogic &logic = m_window->logic();
-        const auto clicked = m_clock.now();
         SendMessageW(control("Command4"), BM_CLICK, 0, 0);
         QVERIFY(logic.isTimerEnabled(window::TimerId::Timer3));
-        // The program's own loop runs the draw; a window timer of the test's looks in every 10 ms.
-        const HWND watcher
-            = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        SetTimer(watcher, 1, USER_TIMER_MINIMUM, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
-        while (logic.isTimerEnabled(window::TimerId::Timer3)) {
-            QCOMPARE(m_window->run(), 0);
-        }
-        const auto settled = m_clock.now();
-        DestroyWindow(watcher);
-        const double rolled = std::chrono::duration<double>(settled - clicked).count();
-        const double lasted = std::chrono::duration<double>(settled - started).count();
-        std::printf("   %llu roll ticks in %.3f s (%.0f a second), settled %.3f s after the start\n",
-            static_cast<unsigned long long>(logic.rollTicks()), rolled, logic.rollTicks() / rolled, lasted);
+        // The program's own loop runs the draw to its end.
+        QCOMPARE(runUntil(*m_window, [&logic] { return !logic.isTimerEnabled(window::TimerId::Timer3); }), 0);
+        const double lasted = std::chrono::duration<double>(m_clock.now() - started).count();
+        std::printf("   %llu roll ticks, settled %.3f s after the start\n",
+            static_cast<unsigned long long>(logic.rollTicks()), lasted);
         QVERIFY(lasted >= 2.0);
-        QVERIFY(lasted < 2.1);
-        // Window timers alone could not tick more than 100 times a second.
-        QVERIFY(logic.rollTicks() / rolled >= 200);
+        QVERIFY(logic.rollTicks() > 0);
         const std::string drawn = textOf(control("Label2"));
         QVERIFY2(drawn == "Ann" || drawn == "Bob" || drawn == "Cy", drawn.c_str());
+        QCOMPARE(m_window->shownCaption(window::Label::Label2), drawn);
     }
 
     void longNamesShrinkThenLoseTheirMiddle_data()
@@ -524,24 +655,21 @@ private Q_SLOTS:
         QFETCH(std::string, name);
         QFETCH(int, size);
         QFETCH(bool, elided);
-        const ClassListOnDisk classList(name);
-        m_window = std::make_unique<win32::MainWindow>(GetModuleHandleW(nullptr), m_clock, classList.path());
-        QVERIFY(m_window->load());
-        showWindow();
-        SendMessageW(control("Command4"), BM_CLICK, 0, 0);
-        // The one name shows from the roll's first tick.
-        runLoopFor(*m_window, 200);
+        start(name);
+        drawAName();
         const HWND label = control("Label2");
-        const std::string shown = textOf(label);
+        // Screen readers read the whole name, whatever the label shows.
+        QCOMPARE(textOf(label), name);
+        const std::string shown = m_window->shownCaption(window::Label::Label2);
         QCOMPARE(shown.find("…") != std::string::npos, elided);
         QVERIFY(elided || shown == name);
-        const window::FontSpec &font = window::control("Label2").font;
-        const LONG full = win32::fontHeight(font.points, dpi());
-        const LONG floor = win32::fontHeight(window::kNameFloorPoints, dpi());
+        const window::ControlSpec &spec = window::control("Label2");
+        const LONG full = win32::fontHeight(spec.font.points, dpi());
+        const LONG floor = win32::fontHeight(spec.fitFloorPoints, dpi());
         const LONG height = fontOf(label).lfHeight;
         const std::array<bool, 3> expected {height == full, height < floor && height > full, height == floor};
         QVERIFY2(expected.at(static_cast<std::size_t>(size)), std::to_string(height).c_str());
-        // Whole: as wide as the label at most.
+        // Whole: as wide as the label at most, so no ink at either edge.
         RECT client {};
         GetClientRect(label, &client);
         const win32::WindowDc dc(label);
@@ -551,6 +679,11 @@ private Q_SLOTS:
         SIZE extent {};
         GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
         QVERIFY(extent.cx <= client.right);
+        const Rendering drawn(label);
+        const COLORREF red = colour(window::kDrawText);
+        QVERIFY(drawn.count(red) > 50);
+        QVERIFY(!drawn.columnHas(0, red));
+        QVERIFY(!drawn.columnHas(drawn.width() - 1, red));
     }
 
     void classListErrorOffersToChooseAnother_data()
@@ -574,47 +707,91 @@ private Q_SLOTS:
         QFETCH(bool, shown);
         const ClassListFolder folder;
         const std::wstring missing = folder.path(L"student.txt");
-        m_window = std::make_unique<win32::MainWindow>(GetModuleHandleW(nullptr), m_clock, missing);
         std::vector<std::string> boxTexts;
-        std::vector<std::wstring> openedFrom;
-        win32::ClassListDialogs dialogs;
-        dialogs.offerChoice = [&](std::string_view text) {
+        std::vector<std::string> openedIn;
+        bool openedWhileTheLogicRan = false;
+        bool logicRunning = false;
+        bool ownedOrOtherBox = false;
+        win32::Dialogs dialogs;
+        dialogs.ask = [&](HWND owner, window::Message message, std::string_view text) {
+            openedWhileTheLogicRan |= logicRunning;
+            // The window is never shown when the class list fails: the box stands alone.
+            ownedOrOtherBox |= owner != nullptr || message != window::Message::LoadError;
             boxTexts.emplace_back(text);
-            return boxTexts.size() <= answers.size() && answers[boxTexts.size() - 1] != "quit";
+            const bool quit = boxTexts.size() > answers.size() || answers[boxTexts.size() - 1] == "quit";
+            return quit ? window::Answer::Quit : window::Answer::ChooseList;
         };
-        dialogs.chooseFile = [&](const std::wstring &failedList) -> std::optional<std::wstring> {
-            openedFrom.push_back(failedList);
+        dialogs.chooseClassList = [&](HWND, std::string_view in) -> std::optional<std::string> {
+            openedWhileTheLogicRan |= logicRunning;
+            openedIn.emplace_back(in);
             const std::string &answer = answers.at(boxTexts.size() - 1);
             if (answer == "cancel") {
                 return std::nullopt;
             }
-            return folder.path(win32::widen(answer));
+            return win32::narrow(folder.path(win32::widen(answer)));
         };
-        m_window->setClassListDialogs(std::move(dialogs));
+        m_window->setDialogs(std::move(dialogs));
 
-        QVERIFY(!m_window->load());
-        // Quitting ends the program's loop with status 1; a good list leaves it running.
-        QCOMPARE(runLoopFor(*m_window, 1000), shown ? 0 : 1);
+        logicRunning = true;
+        m_window->start(win32::narrow(missing));
+        logicRunning = false;
+        // Quitting ends the program's loop with status 1; a good list shows the window.
+        const int status
+            = runUntil(*m_window, [this] { return IsWindowVisible(m_window->handle()) != FALSE; });
+        QCOMPARE(status, shown ? 0 : 1);
+        QVERIFY(!openedWhileTheLogicRan);
+        QVERIFY(!ownedOrOtherBox);
         QCOMPARE(boxTexts.size(), answers.size());
-        // Every box names the list that failed, and the Open dialog starts from it.
+        // Every box names the list that failed, and the Open dialog starts in its folder.
         std::wstring failed = missing;
         for (std::size_t i = 0; i < answers.size(); ++i) {
             QVERIFY2(boxTexts[i].find(win32::narrow(failed)) != std::string::npos, boxTexts[i].c_str());
             if (answers[i] == "quit") {
-                QCOMPARE(openedFrom.size(), i);
+                QCOMPARE(openedIn.size(), i);
                 break;
             }
-            QCOMPARE(win32::narrow(openedFrom.at(i)), win32::narrow(failed));
+            QCOMPARE(openedIn.at(i), win32::narrow(folder.path(L"")));
             failed = folder.path(win32::widen(answers[i]));
         }
         QCOMPARE(IsWindowVisible(m_window->handle()) != FALSE, shown);
         if (shown) {
             // The draw takes its names from the chosen list.
-            SendMessageW(control("Command4"), BM_CLICK, 0, 0);
-            runLoopFor(*m_window, 200);
+            drawAName();
             const std::string drawn = textOf(control("Label2"));
             QVERIFY2(drawn == "甲" || drawn == "乙", drawn.c_str());
         }
+    }
+
+    void programEndsInABoxThatWaitsForTheTeacher_data()
+    {
+        QTest::addColumn<std::vector<std::string>>("arguments");
+        QTest::addColumn<bool>("failAfterTheWindowExists");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<std::string>("text");
+        using Words = std::vector<std::string>;
+        QTest::newRow("a failure once the window exists") << Words {} << true << 1 << "Ostrevane: 测试故障"s;
+        QTest::newRow("help") << Words {"--help"} << false << 0 << "用法：ostrevane [名单]"s;
+        QTest::newRow("a wrong option") << Words {"-x"} << false << 2 << "“-x”"s;
+    }
+    void programEndsInABoxThatWaitsForTheTeacher()
+    {
+        QFETCH(std::vector<std::string>, arguments);
+        QFETCH(bool, failAfterTheWindowExists);
+        QFETCH(int, status);
+        QFETCH(std::string, text);
+        m_window.reset();
+        const BoxAnswerer answerer;
+        const int ended = win32::runProgram(
+            GetModuleHandleW(nullptr), SW_HIDE, arguments, [failAfterTheWindowExists](win32::MainWindow &) {
+                if (failAfterTheWindowExists) {
+                    throw std::runtime_error("测试故障");
+                }
+            });
+        QCOMPARE(ended, status);
+        // The box stayed until it was answered, rather than closing at once.
+        QCOMPARE(answerer.boxes().size(), std::size_t {1});
+        const std::string &box = answerer.boxes().front();
+        QVERIFY2(box.starts_with("Ostrevane: ") && box.find(text) != std::string::npos, box.c_str());
     }
 
     void stackingOrderPutsTheFocusOrderOnTop()

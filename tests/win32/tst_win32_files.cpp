@@ -1,4 +1,4 @@
-#include "class_list_file.h"
+#include "files.h"
 #include "handles.h"
 #include "text.h"
 
@@ -85,9 +85,16 @@ enum class Setup {
     LockedFile,
 };
 
+// Whether a program that wants the file to itself can open it.
+bool canOpenAlone(const std::wstring &path)
+{
+    return static_cast<bool>(
+        win32::UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)));
+}
+
 } // namespace
 
-class TestWin32ClassListFile : public QObject
+class TestWin32Files : public QObject
 {
     Q_OBJECT
 
@@ -138,10 +145,12 @@ private Q_SLOTS:
             QVERIFY(lock);
             break;
         }
-        win32::ClassListFile file(path);
-        const window::ClassListFile read = file.read();
+        win32::Files files;
+        const window::ClassListFile read = window::ReadClassListFile(files, win32::narrow(path));
         QCOMPARE(int(read.status), status);
         QCOMPARE(read.path, win32::narrow(path));
+        // Where the Open dialog starts when this list fails.
+        QCOMPARE(read.folder, win32::narrow(folder.file(L"")));
         if (read.status == Status::Read) {
             QCOMPARE(read.bytes.size(), static_cast<std::size_t>(size == 0 ? bytes.size() : size));
             QVERIFY(size != 0 || read.bytes == bytes);
@@ -153,12 +162,41 @@ private Q_SLOTS:
         }
     }
 
-    void deviceNameIsNotAnOrdinaryFile()
+    void devicesAreNoOrdinaryFiles_data()
     {
-        win32::ClassListFile file(L"NUL");
-        const window::ClassListFile read = file.read();
-        QCOMPARE(int(read.status), int(Status::NotRegular));
-        QVERIFY(read.bytes.empty());
+        QTest::addColumn<std::string>("path");
+        QTest::newRow("NUL") << "NUL"s;
+        QTest::newRow("CON in a folder") << "C:\\windows\\con"s;
+        QTest::newRow("a device path") << "\\\\.\\NUL"s;
+    }
+    void devicesAreNoOrdinaryFiles()
+    {
+        QFETCH(std::string, path);
+        win32::Files files;
+        QCOMPARE(int(files.look(path).kind), int(window::FileLook::Kind::Other));
+        // Also when asked to read one without looking first: it could block the start for ever.
+        QCOMPARE(int(files.read(path, 16).outcome), int(window::FileRead::Outcome::NotRegular));
+    }
+
+    void missingFolderOnTheWayIsMissing()
+    {
+        TemporaryFolder folder;
+        win32::Files files;
+        const std::string path = win32::narrow(folder.file(L"没有\\student.txt"));
+        QCOMPARE(int(files.look(path).kind), int(window::FileLook::Kind::Missing));
+        QCOMPARE(int(files.read(path, 16).outcome), int(window::FileRead::Outcome::Missing));
+    }
+
+    void readStopsAtTheCapAndTellsTheWholeSize()
+    {
+        TemporaryFolder folder;
+        const std::wstring path = folder.file(L"student.txt");
+        writeFile(path, "0123456789");
+        win32::Files files;
+        const window::FileRead read = files.read(win32::narrow(path), 4);
+        QCOMPARE(int(read.outcome), int(window::FileRead::Outcome::Read));
+        QCOMPARE(read.bytes, "0123"s);
+        QCOMPARE(read.sizeAfter, std::uint64_t {10});
     }
 
     void relativePathIsResolvedAgainstTheCurrentFolder()
@@ -168,25 +206,44 @@ private Q_SLOTS:
         wchar_t previous[MAX_PATH + 1] {};
         GetCurrentDirectoryW(MAX_PATH + 1, previous);
         SetCurrentDirectoryW(folder.file(L"").c_str());
-        win32::ClassListFile file(L"student.txt");
-        const window::ClassListFile read = file.read();
+        win32::Files files;
+        const window::ClassListFile read = window::ReadClassListFile(files, "student.txt");
         SetCurrentDirectoryW(previous);
         QCOMPARE(int(read.status), int(Status::Read));
         QCOMPARE(read.bytes, "Ann"s);
         QCOMPARE(read.path, win32::narrow(folder.file(L"student.txt")));
     }
 
-    void staysOpenYetLetsTheTeacherEditAndRenameIt()
+    void namesInAFolder_data()
+    {
+        QTest::addColumn<std::string>("folder");
+        QTest::addColumn<std::string>("path");
+        QTest::newRow("a folder") << "C:\\三年二班"s
+                                  << "C:\\三年二班\\student.txt"s;
+        QTest::newRow("a folder ending in a separator") << "C:\\三年二班\\"s
+                                                        << "C:\\三年二班\\student.txt"s;
+        QTest::newRow("a drive's root") << "D:\\"s
+                                        << "D:\\student.txt"s;
+    }
+    void namesInAFolder()
+    {
+        QFETCH(std::string, folder);
+        QFETCH(std::string, path);
+        win32::Files files;
+        QCOMPARE(files.inFolder(folder, "student.txt"), path);
+    }
+
+    void listInUseStaysOpenYetLetsTheTeacherEditAndRenameIt()
     {
         TemporaryFolder folder;
         const std::wstring path = folder.file(L"student.txt");
+        const std::wstring other = folder.file(L"名单.txt");
         writeFile(path, "Ann");
-        win32::ClassListFile file(path);
-        QCOMPARE(int(file.read().status), int(Status::Read));
+        writeFile(other, "Bob");
+        win32::Files files;
+        QCOMPARE(int(files.read(win32::narrow(path), 16).outcome), int(window::FileRead::Outcome::Read));
         // Still open: a program that wants the file to itself cannot have it...
-        const win32::UniqueHandle exclusive(
-            CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        QVERIFY(!exclusive);
+        QVERIFY(!canOpenAlone(path));
         QCOMPARE(GetLastError(), DWORD {ERROR_SHARING_VIOLATION});
         // ...but an editor can save into it, and the file can be renamed.
         {
@@ -196,9 +253,14 @@ private Q_SLOTS:
             DWORD written = 0;
             QVERIFY(WriteFile(editor.get(), "Bob", 3, &written, nullptr));
         }
-        QVERIFY(MoveFileW(path.c_str(), folder.file(L"old student.txt").c_str()));
+        const std::wstring renamed = folder.file(L"old student.txt");
+        QVERIFY(MoveFileW(path.c_str(), renamed.c_str()));
+        // The next list read takes its place: the old one is let go.
+        QCOMPARE(int(files.read(win32::narrow(other), 16).outcome), int(window::FileRead::Outcome::Read));
+        QVERIFY(canOpenAlone(renamed));
+        QVERIFY(!canOpenAlone(other));
     }
 };
 
-QTEST_APPLESS_MAIN(TestWin32ClassListFile)
-#include "tst_win32_class_list_file.moc"
+QTEST_APPLESS_MAIN(TestWin32Files)
+#include "tst_win32_files.moc"
