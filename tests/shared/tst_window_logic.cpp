@@ -879,6 +879,108 @@ private Q_SLOTS:
         }
     }
 
+    void withoutANamedListTheStartFolderIsSearched_data()
+    {
+        QTest::addColumn<std::string>("present");
+        QTest::addColumn<std::string>("read");
+        QTest::newRow("student.txt first") << "student.txt student.xlsx student.csv"s
+                                           << "/class/student.txt"s;
+        QTest::newRow("then the workbook") << "student.xlsx student.csv"s
+                                           << "/class/student.xlsx"s;
+        QTest::newRow("then the CSV file") << "student.csv"s
+                                           << "/class/student.csv"s;
+        QTest::newRow("none: student.txt is missing") << ""s
+                                                      << ""s;
+    }
+    void withoutANamedListTheStartFolderIsSearched()
+    {
+        QFETCH(std::string, present);
+        QFETCH(std::string, read);
+        Rig rig;
+        rig.host.fakeFiles.entries.clear();
+        for (std::size_t from = 0; from < present.size();) {
+            const std::size_t to = std::min(present.find(' ', from), present.size());
+            rig.host.fakeFiles.entries["/class/" + present.substr(from, to - from)].bytes
+                = "学号,姓名\n1,Ann\n";
+            from = to + 1;
+        }
+        const bool loaded = rig.load();
+        if (read.empty()) {
+            QVERIFY(!loaded);
+            // The error names all three.
+            QVERIFY(contains(rig.host.calls.at(0), "/class/student.txt"));
+            QVERIFY(contains(rig.host.calls.at(0), "student.xlsx"));
+            QVERIFY(contains(rig.host.calls.at(0), "student.csv"));
+            return;
+        }
+        // Only the one found is read, as what its name says it is.
+        QCOMPARE(rig.host.fakeFiles.reads, std::vector<std::string> {read});
+        if (read.ends_with(".csv")) {
+            QVERIFY(loaded);
+            QCOMPARE(rig.logic.roster().studentCount, 1);
+            QCOMPARE(rig.logic.roster().studentName[0], "Ann"s);
+        }
+    }
+
+    void aDroppedListReplacesTheOneInUse_data()
+    {
+        QTest::addColumn<std::string>("path");
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<int>("names");
+        QTest::addColumn<std::string>("says");
+        QTest::newRow("a text list") << "/lists/四班.txt"s
+                                     << "Dee\n\nEve\n"s << 2 << "已读入 2 个名字"s;
+        QTest::newRow("a CSV file with a header")
+            << "/lists/四班.csv"s
+            << "学号,姓名,性别\r\n1,王小明,男\r\n2,李华,女\r\n3,张伟,男\r\n"s << 3 << "已读入 3 个名字"s;
+        QTest::newRow("a CSV file of numbers only") << "/lists/分数.csv"s
+                                                    << "1,90\n2,85\n"s << -1 << "找不到名字"s;
+        QTest::newRow("a workbook that is no workbook") << "/lists/四班.xlsx"s
+                                                        << "Dee\nEve\n"s << -1 << "不是 Excel 工作簿"s;
+        QTest::newRow("a folder") << "/lists"s
+                                  << ""s << -1 << "文件夹"s;
+    }
+    void aDroppedListReplacesTheOneInUse()
+    {
+        QFETCH(std::string, path);
+        QFETCH(std::string, bytes);
+        QFETCH(int, names);
+        QFETCH(std::string, says);
+        Rig rig;
+        rig.settled();
+        rig.host.fakeFiles.entries["/lists"].kind = window::FileLook::Kind::Folder;
+        rig.host.fakeFiles.entries[path].bytes = bytes;
+        // One name already drawn, which a new list forgets.
+        rig.logic.clicked(Button::Command4);
+        rig.run(2s);
+        rig.host.calls.clear();
+        rig.logic.listDropped(path);
+        if (names < 0) {
+            QCOMPARE(rig.host.openBoxes, std::vector<Message> {Message::ListError});
+            QVERIFY2(contains(rig.host.calls.at(0), says), rig.host.calls.at(0).c_str());
+            // The remedy is another drop, not a button the box does not have.
+            QVERIFY(!contains(rig.host.calls.at(0), "选择名单"));
+            QCOMPARE(rig.logic.roster().studentName[0], "Ann"s);
+            QCOMPARE(rig.logic.roster().studentCount, 3);
+            rig.closeBox();
+            QVERIFY(!rig.host.quitStatus.has_value());
+            return;
+        }
+        QVERIFY(rig.host.openBoxes.empty());
+        QCOMPARE(rig.logic.caption(Label::Label3), says);
+        QCOMPARE(rig.logic.caption(Label::Label2), ""s);
+        int drawable = 0;
+        for (int i = 0; i < rig.logic.roster().studentCount; ++i) {
+            drawable += rig.logic.roster().notDrawn.at(i) ? 1 : 0;
+        }
+        QCOMPARE(drawable, names);
+        // For a moment only.
+        rig.run(2900ms);
+        QCOMPARE(rig.logic.caption(Label::Label3), says);
+        rig.run(200ms);
+        QCOMPARE(rig.logic.caption(Label::Label3), "看谁最幸运？"s);
+    }
+
     void creditsChangeNeitherTool()
     {
         Rig rig;

@@ -77,4 +77,18 @@ LoadResult LoadRoster(std::string_view text)
     return result;
 }
 
+Roster RosterFromNames(const std::vector<std::string> &names)
+{
+    Roster roster;
+    for (const std::string &name : names) {
+        if (roster.studentCount >= kRosterSlots) {
+            break;
+        }
+        roster.studentName.at(roster.studentCount) = name;
+        roster.notDrawn.at(roster.studentCount) = !IsBlankName(name);
+        ++roster.studentCount;
+    }
+    return roster;
+}
+
 } // namespace lots

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lots {
 
@@ -38,5 +39,9 @@ struct LoadResult
 // the very end adds none. Reading stops at the first line past the last slot. Blank lines may not be
 // drawn; every other entry may.
 [[nodiscard]] LoadResult LoadRoster(std::string_view text);
+
+// The roster of names already read (at most kRosterSlots of them; any more are left out), blank ones
+// never drawn.
+[[nodiscard]] Roster RosterFromNames(const std::vector<std::string> &names);
 
 } // namespace lots

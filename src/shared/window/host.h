@@ -43,7 +43,10 @@ enum class TimerId {
 enum class Message {
     TimeUp,
     Credits,
+    // The class list at start cannot be used: another can be chosen, or the program ends.
     LoadError,
+    // A list dropped on the window cannot be used; the one in use stays.
+    ListError,
 };
 
 // The buttons a box offers; the one the user pressed comes back with the box's closing.

@@ -15,6 +15,12 @@ inline constexpr std::string_view kDrawPrompt = "看谁最幸运？";
 inline constexpr std::string_view kAllDrawn = "都抽过了，按复位";
 inline constexpr std::string_view kNoNames = "名单里没有名字";
 inline constexpr std::string_view kClassListName = "student.txt";
+// Looked for in this order where no list is named.
+inline constexpr std::array<std::string_view, 3> kClassListNames {
+    kClassListName, "student.xlsx", "student.csv"};
+// What the prompt says for a moment after a list was dropped.
+inline constexpr std::string_view kListRead = "已读入 {count} 个名字";
+inline constexpr std::string_view kListReadStart = "已读入 ";
 // The file chooser for another class list.
 inline constexpr std::string_view kChooseListTitle = "选择班级名单";
 struct FileFilter
@@ -23,7 +29,7 @@ struct FileFilter
     std::string_view patterns;
 };
 inline constexpr std::array<FileFilter, 2> kClassListFilters {{
-    {"文本文件 (*.txt)", "*.txt"},
+    {"名单 (*.txt *.csv *.xlsx)", "*.txt;*.csv;*.xlsx"},
     {"所有文件 (*)", "*"},
 }};
 

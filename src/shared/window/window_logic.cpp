@@ -1,5 +1,6 @@
 #include "window_logic.h"
 
+#include "classlist/class_list_file.h"
 #include "countdown/countdown_run.h"
 #include "countdown/time_fields.h"
 #include "lots/draw.h"
@@ -40,6 +41,12 @@ constexpr int topValue(Field field)
 // The clock line is rewritten just after the wall clock's second turns, never just before it.
 constexpr auto kClockMargin = 5ms;
 
+// How a teacher gets past a list that cannot be read, from where it was given.
+std::string_view remedyFor(ListUse use)
+{
+    return use == ListUse::Start ? "，或者点“选择名单…”换一份名单" : "，或者把另一份名单拖到窗口上";
+}
+
 std::string replaced(std::string text, std::string_view placeholder, std::string_view value)
 {
     for (auto at = text.find(placeholder); at != std::string::npos;
@@ -60,6 +67,7 @@ WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
           {1ms, runtime::MissedPeriods::CatchUp},
           {2000ms, runtime::MissedPeriods::Collapse},
       }}
+    , m_promptTimer(3000ms, runtime::MissedPeriods::Collapse)
 {
     for (const Label label : {Label::Label1, Label::Label2, Label::Label3, Label::Label4}) {
         m_captions[index(label)] = std::string(control(controlName(label)).text);
@@ -76,37 +84,78 @@ void WindowLogic::start(const std::optional<std::string> &list)
 
 std::string WindowLogic::classListPath(const std::optional<std::string> &list)
 {
-    if (!list) {
-        return std::string(kClassListName);
+    FileSystem &files = m_host.files();
+    std::string folder;
+    if (list) {
+        if (files.look(*list).kind != FileLook::Kind::Folder) {
+            return *list;
+        }
+        folder = *list;
     }
-    if (m_host.files().look(*list).kind == FileLook::Kind::Folder) {
-        return m_host.files().inFolder(*list, kClassListName);
+    const auto inFolder = [&files, &folder](std::string_view name) {
+        return folder.empty() ? std::string(name) : files.inFolder(folder, name);
+    };
+    // The usual list first; a workbook or a CSV file where there is none.
+    for (const std::string_view name : kClassListNames) {
+        const std::string path = inFolder(name);
+        if (files.look(path).kind != FileLook::Kind::Missing) {
+            return path;
+        }
     }
-    return *list;
+    return inFolder(kClassListNames.front());
+}
+
+std::optional<std::string> WindowLogic::readClassList(
+    const std::string &path, ListUse use, lots::Roster &roster)
+{
+    const ClassListFile file = ReadClassListFile(m_host.files(), path);
+    m_listFolder = file.folder;
+    if (std::string error = loadError(file, use); !error.empty()) {
+        return error;
+    }
+    classlist::ListFileResult read = classlist::ReadListFile(
+        file.path, file.bytes, [this](std::string_view bytes) { return m_host.decodeLegacy(bytes); });
+    if (read.status != classlist::ListStatus::Loaded) {
+        return replaced(listError(read.status, use), "{path}", file.path);
+    }
+    roster = lots::RosterFromNames(read.names);
+    return std::nullopt;
 }
 
 bool WindowLogic::loadClassList(const std::string &path)
 {
-    const ClassListFile file = ReadClassListFile(m_host.files(), path);
-    m_listFolder = file.folder;
-    std::string error = loadError(file);
-    if (error.empty()) {
-        const std::string text = runtime::DecodeClassList(
-            file.bytes, [this](std::string_view bytes) { return m_host.decodeLegacy(bytes); });
-        auto loaded = lots::LoadRoster(text);
-        if (loaded.status == lots::LoadStatus::Loaded) {
-            m_roster = std::move(loaded.roster);
-            return true;
-        }
-        error
-            = replaced(replaced("班级名单超过 {limit} 行，无法读取。\n位置：{path}\n\n请把名单减少到 {limit} "
-                                "行以内（每行一个名字），或者点“选择名单…”换一份名单。",
-                           "{limit}", std::to_string(lots::kRosterSlots)),
-                "{path}", file.path);
+    lots::Roster roster;
+    const std::optional<std::string> error = readClassList(path, ListUse::Start, roster);
+    if (!error) {
+        m_roster = std::move(roster);
+        return true;
     }
-    m_host.writeError(std::string(kApplicationTitle) + ": " + error);
-    m_host.showMessage(Message::LoadError, error);
+    m_host.writeError(std::string(kApplicationTitle) + ": " + *error);
+    m_host.showMessage(Message::LoadError, *error);
     return false;
+}
+
+void WindowLogic::listDropped(const std::string &path)
+{
+    lots::Roster roster;
+    if (const std::optional<std::string> error = readClassList(path, ListUse::Dropped, roster)) {
+        // The list in use stays as it was.
+        m_host.showMessage(Message::ListError, *error);
+        reschedule();
+        return;
+    }
+    m_roster = std::move(roster);
+    // The draws start afresh, as after a reset, and the prompt says for a moment what was read.
+    lots::ResetDraw(m_roster);
+    setCaption(Label::Label2, {});
+    int names = 0;
+    for (int i = 0; i < m_roster.studentCount; ++i) {
+        names += lots::IsBlankName(m_roster.studentName.at(i)) ? 0 : 1;
+    }
+    setCaption(Label::Label3, replaced(std::string(kListRead), "{count}", std::to_string(names)));
+    m_promptTimer.setEnabled(false, m_clock.now());
+    m_promptTimer.setEnabled(true, m_clock.now());
+    reschedule();
 }
 
 void WindowLogic::begin()
@@ -125,11 +174,10 @@ void WindowLogic::begin()
     m_host.showWindow();
 }
 
-std::string WindowLogic::loadError(const ClassListFile &file) const
+std::string WindowLogic::loadError(const ClassListFile &file, ListUse use) const
 {
-    const std::string remedy = replaced(
-        "请把班级名单\"{name}\"（每行一个名字）放在程序的启动文件夹中，或者点“选择名单…”换一份名单。",
-        "{name}", kClassListName);
+    std::string remedy = "请把班级名单\"{name}\"（每行一个名字，也可以是 Excel 工作簿 student.xlsx 或 "
+                         "student.csv）放在程序的启动文件夹中{choose}。";
     std::string text;
     switch (file.status) {
     case ClassListFile::Status::Read:
@@ -142,22 +190,54 @@ std::string WindowLogic::loadError(const ClassListFile &file) const
         break;
     case ClassListFile::Status::NotRegular:
         text = "班级名单不是普通的文本文件。\n位置：{path}"
-               "\n\n请换成一个普通的文本文件（每行一个名字），或者点“选择名单…”换一份名单。";
+               "\n\n请换成一个普通的文本文件（每行一个名字）{choose}。";
         break;
     case ClassListFile::Status::TooLarge:
-        text = replaced(replaced("班级名单文件太大（{size} 字节），不像是一份班级名单。\n位置：{path}\n\n"
-                                 "班级名单最大 {cap} 字节（每行一个名字，最多 1001 行），请换成正确的文件，"
-                                 "或者点“选择名单…”换一份名单。",
-                            "{size}", std::to_string(file.size)),
+        text = replaced(
+            replaced("班级名单文件太大（{size} 字节），不像是一份班级名单。\n位置：{path}\n\n"
+                     "班级名单最大 {cap} 字节（每行一个名字，最多 1001 行），请换成正确的文件{choose}。",
+                "{size}", std::to_string(file.size)),
             "{cap}", std::to_string(kClassListMaxBytes));
         break;
     case ClassListFile::Status::Unreadable:
         text = "班级名单文件存在，但无法读取。\n位置：{path}"
-               "\n\n请检查这个文件的读取权限（或它是否被其他程序锁定），"
-               "或者点“选择名单…”换一份名单。";
+               "\n\n请检查这个文件的读取权限（或它是否被其他程序锁定）{choose}。";
         break;
     }
-    return replaced(text, "{path}", file.path);
+    text = replaced(std::move(text), "{name}", kClassListName);
+    return replaced(replaced(std::move(text), "{choose}", remedyFor(use)), "{path}", file.path);
+}
+
+std::string WindowLogic::listError(classlist::ListStatus status, ListUse use) const
+{
+    std::string text;
+    switch (status) {
+    case classlist::ListStatus::Loaded:
+        return {};
+    case classlist::ListStatus::TooManyNames:
+        text = replaced(
+            "班级名单超过 {limit} 行（{limit} 个名字），无法读取。\n位置：{path}\n\n请把名单减少到 {limit} "
+            "个名字以内（每行一个名字）{choose}。",
+            "{limit}", std::to_string(lots::kRosterSlots));
+        break;
+    case classlist::ListStatus::NoNameColumn:
+        text = "班级名单里找不到名字：每一列都只有数字。\n位置：{path}\n\n"
+               "请在姓名那一列的第一行写上“姓名”{choose}。";
+        break;
+    case classlist::ListStatus::BrokenWorkbook:
+        text = "这个 Excel 工作簿已损坏或加了密码，无法读取。\n位置：{path}\n\n"
+               "请在 Excel 中打开它，另存为新的 .xlsx 文件{choose}。";
+        break;
+    case classlist::ListStatus::WorkbookTooLarge:
+        text = "这个 Excel 工作簿解开后太大，不像是一份班级名单。\n位置：{path}\n\n"
+               "请只把名单另存为一个新的 .xlsx 文件{choose}。";
+        break;
+    case classlist::ListStatus::NotAWorkbook:
+        text = "这个文件的名字以 .xlsx 结尾，但它不是 Excel 工作簿（旧的 .xls 文件也不能直接读取）。\n"
+               "位置：{path}\n\n请在 Excel 中把它另存为 .xlsx 工作簿{choose}。";
+        break;
+    }
+    return replaced(std::move(text), "{choose}", remedyFor(use));
 }
 
 void WindowLogic::fieldLeft(Field field)
@@ -196,6 +276,7 @@ void WindowLogic::messageClosed(Message message, Answer answer)
         setFieldsLocked(false);
         break;
     case Message::Credits:
+    case Message::ListError:
         break;
     case Message::LoadError:
         if (answer == Answer::ChooseList) {
@@ -316,6 +397,12 @@ void WindowLogic::wake()
             runTimer(static_cast<TimerId>(*next));
         }
     }
+    if (m_promptTimer.takeDue(now)) {
+        m_promptTimer.setEnabled(false, now);
+        if (m_captions[index(Label::Label3)].starts_with(kListReadStart)) {
+            setCaption(Label::Label3, std::string(kDrawPrompt));
+        }
+    }
     if (m_label2Stale && (!m_label2Painted || now - *m_label2Painted >= kFramePeriod)) {
         flushLabel2();
     }
@@ -399,6 +486,7 @@ std::optional<runtime::SteadyTime> WindowLogic::nextWake() const
     if (m_label2Stale) {
         consider(m_label2Painted ? *m_label2Painted + kFramePeriod : m_clock.now());
     }
+    consider(m_promptTimer.deadline());
     return next;
 }
 

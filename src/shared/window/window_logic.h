@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classlist/class_list_file.h"
 #include "host.h"
 #include "lots/roster.h"
 #include "runtime/clock.h"
@@ -22,6 +23,12 @@ inline constexpr std::chrono::microseconds kFramePeriod {16'667};
 // together; a wake runs at most this many, and a roll further behind (a stalled machine) skips the rest.
 inline constexpr int kMaxRollTicksPerWake = 64;
 
+// Where a class list comes from: its errors say how to get past them.
+enum class ListUse {
+    Start,
+    Dropped,
+};
+
 // What every click, field and timer of the window does. A front end forwards its events here and
 // implements the Host; the logic keeps the captions, the locks, the roster and the four timers.
 class WindowLogic
@@ -38,6 +45,9 @@ public:
     void clicked(Button button);
     void backgroundDoubleClicked();
     void messageClosed(Message message, Answer answer = Answer::Ok);
+    // A file dropped on the window becomes the class list if it can be read; else a box says why and
+    // the list in use stays.
+    void listDropped(const std::string &path);
     // The file chooser has closed: the file picked, or nothing.
     void classListChosen(const std::optional<std::string> &path);
     // A key pressed in the window, with the field that has the focus if one does; true when it was used.
@@ -79,7 +89,11 @@ private:
     bool loadClassList(const std::string &path);
     // The list is read: the timers start and the window shows.
     void begin();
-    [[nodiscard]] std::string loadError(const ClassListFile &file) const;
+    // The roster in a list file, or why it cannot be read.
+    [[nodiscard]] std::optional<std::string> readClassList(
+        const std::string &path, ListUse use, lots::Roster &roster);
+    [[nodiscard]] std::string loadError(const ClassListFile &file, ListUse use) const;
+    [[nodiscard]] std::string listError(classlist::ListStatus status, ListUse use) const;
     // The path of the class list that LIST names: a folder's own list, or LIST itself.
     [[nodiscard]] std::string classListPath(const std::optional<std::string> &list);
     void showCaption(Label label);
@@ -104,6 +118,8 @@ private:
     std::array<std::string, 4> m_captions;
     std::array<bool, 3> m_locked {};
     std::array<FittedCaptions, 4> m_fitted;
+    // How long the prompt says how many names a dropped list gave.
+    runtime::IntervalSchedule m_promptTimer;
     std::optional<ClockForm> m_clockForm;
     int m_clockFormYear = 0;
     // The folder where the file chooser opens: that of the list that failed last.
