@@ -122,7 +122,8 @@ def main():
     row("countdown tick error against start + k s, worst of 10 (ms)", "countdown_tick_error_max_ms", "<= 5",
         lambda value: value <= 5)
     row("countdown tick error, tick 10 less tick 1 (ms)", "countdown_tick_error_drift_ms", "no growth with k")
-    row("alarm: beep and box shown, against start + 11 s (ms)", "alarm_shown_ms")
+    row("alarm: beep and box shown, against start + 11 s (ms)", "alarm_shown_ms", "<= 10",
+        lambda value: value <= 10)
     row("alarm: box first painted, against start + 11 s (ms)", "alarm_painted_ms")
     draws = len(figures.get("draw_seconds", []))
     row(f"roll ticks a second during a draw, median of {draws}", "draw_roll_ticks_per_s", ">= 800",

@@ -29,6 +29,16 @@ ca_context *soundContext()
 } // namespace
 #endif
 
+void prepareBeep()
+{
+#if defined(OSTREVANE_HAVE_CANBERRA)
+    if (ca_context *context = soundContext()) {
+        ca_context_open(context);
+        ca_context_cache(context, CA_PROP_EVENT_ID, "bell-window-system", nullptr);
+    }
+#endif
+}
+
 void beep()
 {
 #if defined(Q_OS_WIN)

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
@@ -105,6 +106,7 @@ MainWindow::MainWindow(runtime::Clock &clock, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/ostrevane/icon.xpm")));
     resize(pixels(window::kClientWidth), pixels(window::kClientHeight));
     createControls();
+    setAcceptDrops(true);
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, [this] { m_logic.wake(); });
@@ -231,6 +233,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (!id) {
         return QWidget::eventFilter(watched, event);
     }
+    // A file dropped on a field is a class list for the window, not text for the field.
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
+        || event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (listDropped(drop)) {
+            return true;
+        }
+    }
     switch (event->type()) {
     case QEvent::Drop:
         // Text dropped from another program lands without the field ever having focus: put it in normal
@@ -269,6 +279,34 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::listDropped(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) {
+        return false;
+    }
+    event->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+        m_logic.listDropped(urls.first().toLocalFile().toStdString());
+    }
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    listDropped(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    listDropped(event);
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    listDropped(event);
 }
 
 void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
@@ -330,6 +368,22 @@ int MainWindow::measureText(window::Label id, std::string_view text, int pixelSi
 void MainWindow::showWindow()
 {
     show();
+    // After the first frame: start-up is not held up by it.
+    QTimer::singleShot(0, this, [this] {
+        qtfront::prepareBeep();
+        prepareAlarm();
+    });
+}
+
+void MainWindow::prepareAlarm()
+{
+    if (m_timeUpBox.isNull()) {
+        m_timeUpBox = qtfront::createMessage(this, window::Message::TimeUp);
+        // Its native window too: creating that is most of what opening a box costs.
+        m_timeUpBox->setText(QStringLiteral("时间到！"));
+        m_timeUpBox->adjustSize();
+        m_timeUpBox->winId();
+    }
 }
 
 void MainWindow::beep()
@@ -339,10 +393,20 @@ void MainWindow::beep()
 
 void MainWindow::showMessage(window::Message message, std::string_view text)
 {
+    const auto closed = [this, message](window::Answer answer) {
+        m_logic.messageClosed(message, answer);
+        if (message == window::Message::TimeUp) {
+            QTimer::singleShot(0, this, &MainWindow::prepareAlarm);
+        }
+    };
+    if (message == window::Message::TimeUp && !m_timeUpBox.isNull()) {
+        qtfront::openMessage(m_timeUpBox, message, fromUtf8(text), closed);
+        m_timeUpBox.clear();
+        return;
+    }
     // The class list's box comes before the window is shown, so it stands alone.
     QWidget *parent = message == window::Message::LoadError ? nullptr : this;
-    qtfront::openMessage(parent, message, fromUtf8(text),
-        [this, message](window::Answer answer) { m_logic.messageClosed(message, answer); });
+    qtfront::openMessage(parent, message, fromUtf8(text), closed);
 }
 
 void MainWindow::chooseClassList(std::string_view folder)

@@ -7,6 +7,8 @@
 #include "window/layout.h"
 #include "window/window_logic.h"
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,12 +39,19 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createControls();
+    // Builds what the alarm needs once the window has shown, so that it is quick when it is due.
+    void prepareAlarm();
     // Puts every control at its place and size for the placement, then lets the logic fit the captions.
     void layOut(const window::Placement &placement);
     [[nodiscard]] std::optional<window::Field> fieldOf(const QObject *object) const;
+    // A file dragged over or dropped on the window: true when it is one, which becomes the class list.
+    bool listDropped(QDropEvent *event);
 
     [[nodiscard]] QLineEdit *field(window::Field field) const;
     [[nodiscard]] QLabel *label(window::Label label) const;
@@ -80,5 +89,7 @@ private:
     // Eighths of a degree the wheel turned short of a whole notch (touchpads give small steps).
     int m_wheelRemainder = 0;
     qtfront::ScreenSaverInhibitor m_screenSaver;
+    // The alarm's box, built ahead of the alarm.
+    QPointer<QMessageBox> m_timeUpBox;
     window::WindowLogic m_logic;
 };

@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
-#include <vector>
-
 namespace qtfront {
 
 QString applicationTitle()
@@ -47,16 +45,14 @@ const char *objectName(window::Answer answer)
 
 } // namespace
 
-QMessageBox *openMessage(
-    QWidget *parent, window::Message message, const QString &text, std::function<void(window::Answer)> closed)
+QMessageBox *createMessage(QWidget *parent, window::Message message)
 {
     const QMessageBox::Icon icon
         = message == window::Message::LoadError ? QMessageBox::Critical : QMessageBox::NoIcon;
-    auto *box = new QMessageBox(icon, applicationTitle(), text, QMessageBox::NoButton, parent);
+    auto *box = new QMessageBox(icon, applicationTitle(), {}, QMessageBox::NoButton, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     const std::span<const window::AnswerSpec> answers = window::answers(message);
-    std::vector<std::pair<QAbstractButton *, window::Answer>> buttons;
     for (const window::AnswerSpec &answer : answers) {
         const bool last = &answer == &answers.back();
         const QString label
@@ -73,21 +69,36 @@ QMessageBox *openMessage(
         if (last) {
             box->setEscapeButton(button);
         }
-        buttons.emplace_back(button, answer.answer);
     }
     box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     fitTitle(*box);
-    QObject::connect(box, &QMessageBox::finished, box,
-        [box, buttons = std::move(buttons), fallback = answers.back().answer, closed = std::move(closed)] {
-            window::Answer answer = fallback;
-            for (const auto &[button, given] : buttons) {
-                if (box->clickedButton() == button) {
-                    answer = given;
-                }
+    box->ensurePolished();
+    return box;
+}
+
+void openMessage(QMessageBox *box, window::Message message, const QString &text,
+    std::function<void(window::Answer)> closed)
+{
+    box->setText(text);
+    const std::span<const window::AnswerSpec> answers = window::answers(message);
+    QObject::connect(box, &QMessageBox::finished, box, [box, answers, closed = std::move(closed)] {
+        window::Answer answer = answers.back().answer;
+        for (const window::AnswerSpec &spec : answers) {
+            if (box->clickedButton() != nullptr
+                && box->clickedButton()->objectName() == QLatin1String(objectName(spec.answer))) {
+                answer = spec.answer;
             }
-            closed(answer);
-        });
+        }
+        closed(answer);
+    });
     box->open();
+}
+
+QMessageBox *openMessage(
+    QWidget *parent, window::Message message, const QString &text, std::function<void(window::Answer)> closed)
+{
+    QMessageBox *box = createMessage(parent, message);
+    openMessage(box, message, text, std::move(closed));
     return box;
 }
 

@@ -17,6 +17,7 @@ import time
 import unittest
 
 PROGRAM = None
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "classlists")
 CAPTION = "Ostrevane课堂教学工具——抽签&倒计时程序"
 TITLE = "Ostrevane"
 
@@ -133,7 +134,8 @@ class App:
         """The open message box: (title, text, the button that closes it: OK, or quit on an error)."""
         def find():
             for top in self.top_levels():
-                if top.name == TITLE and top.getRoleName() in ("dialog", "alert", "window", "filler"):
+                if top.name == TITLE and top.getRoleName() in ("dialog", "alert", "window", "filler") \
+                        and showing(top):
                     labels = [c.name for c in walk(top) if c.getRoleName() == "label" and c.name]
                     buttons = [c for c in walk(top) if c.getRoleName() == "push button"]
                     if labels and buttons:
@@ -143,7 +145,8 @@ class App:
         return wait_for(find, timeout=15, what="a message box")
 
     def has_box(self):
-        return any(top.name == TITLE for top in self.top_levels())
+        # A box built ahead and not yet open is in the tree too, but not showing.
+        return any(top.name == TITLE and showing(top) for top in self.top_levels())
 
     def control(self, name):
         """A control by its name: the fields by their unit, the labels by where they stand."""
@@ -223,6 +226,10 @@ class App:
         self.point_at(button)
         xdotool("click", 1)
         wait_for(lambda: not self.has_box(), what="the box to close")
+
+
+def showing(accessible):
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
 
 
 def walk(accessible):
@@ -331,6 +338,19 @@ class EndToEnd(unittest.TestCase):
         self.assertRegex(text, r"^程序设计 .+ \d{4}\.\d{2}\.\d{2}$")
         app.press_box_button()
         self.assertEqual(app.time(), "0 5 0")
+
+    def test_a_workbook_given_as_the_list(self):
+        names = {"王小明", "李华", "Zoë Müller"}
+        for made_by in ("openpyxl", "libreoffice"):
+            with self.subTest(made_by=made_by):
+                workbook = os.path.join(FIXTURES, f"header_chinese.{made_by}.xlsx")
+                app = App(None, arguments=[workbook])
+                try:
+                    app.window()
+                    app.click("Command4")
+                    self.assertIn(app.settled_name(), names)
+                finally:
+                    app.close()
 
     def test_bad_class_list_ends_with_a_message(self):
         for what, class_list, says in (("missing", None, "找不到"), ("1002 lines", b"x\r\n" * 1002, "1001")):

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <functional>
@@ -788,6 +789,65 @@ private Q_SLOTS:
         menu->actions().first()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(fixture.window->isFullScreen(), 30000);
         menu->close();
+    }
+
+    void aFileDroppedOnTheWindowBecomesTheClassList_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("a CSV list on the background")
+            << ""
+            << "三班.csv" << QByteArray("学号,姓名\n1,王小明\n2,李华\n") << "已读入 2 个名字";
+        QTest::newRow("a text list on a field, not into it")
+            << "s"
+            << "三班.txt" << QByteArray("Dee\nEve\nFay\n") << "已读入 3 个名字";
+        QTest::newRow("a workbook on the draw label")
+            << "Label2"
+            << "header_chinese.openpyxl.xlsx" << QByteArray() << "已读入 ";
+        QTest::newRow("a broken workbook keeps the list")
+            << ""
+            << "坏.xlsx" << QByteArray("PK\x03\x04 broken") << "";
+    }
+    void aFileDroppedOnTheWindowBecomesTheClassList()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, prompt);
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        QString path = fixture.dir.filePath(file);
+        if (bytes.isEmpty()) {
+            path = QStringLiteral(OSTREVANE_CLASSLIST_FIXTURES "/") + file;
+        } else {
+            QFile list(path);
+            QVERIFY(list.open(QIODevice::WriteOnly));
+            list.write(bytes);
+        }
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        data.setText(path);
+        QWidget *on = target.isEmpty() ? fixture.window.get() : fixture.window->findChild<QWidget *>(target);
+        const QPoint at = target.isEmpty() ? QPoint(20, 150) : QPoint(on->width() / 2, on->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(on, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(on, &drop);
+        QCOMPARE(fixture.time(), QStringLiteral("0 5 0"));
+        if (prompt.isEmpty()) {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY2(box->text().contains(QStringLiteral("Excel")), qPrintable(box->text()));
+            box->button(QMessageBox::Ok)->click();
+            QCOMPARE(fixture.window->logic().roster().studentName.at(0), std::string("Ann"));
+            return;
+        }
+        QVERIFY2(fixture.find<QLabel>("Label3")->text().startsWith(prompt),
+            qPrintable(fixture.find<QLabel>("Label3")->text()));
+        QVERIFY(fixture.window->logic().roster().studentName.at(0) != "Ann");
     }
 };
 
