@@ -23,6 +23,13 @@ RequestExecutionLevel admin
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrevane"
 !define PUBLISHER "Ostrevane developers"
+; "Open with" for class lists: the program opens the file it is given as its list.
+!define APP_KEY "Software\Classes\Applications\ostrevane.exe"
+!define PROGID "Ostrevane.ClassList"
+!define PROGID_KEY "Software\Classes\${PROGID}"
+!define OPEN_COMMAND '"$INSTDIR\ostrevane.exe" "%1"'
+; Tells Explorer that file types changed (SHCNE_ASSOCCHANGED), so the menu shows the entry at once.
+!define NotifyAssociationsChanged "System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'"
 
 Name "Ostrevane"
 Caption "Ostrevane ${VERSION} 安装"
@@ -73,6 +80,16 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "Copyright 2026 ${PUBLISHER}, MIT License"
 
+!macro OpenWith EXTENSION
+    WriteRegStr HKLM "${APP_KEY}\SupportedTypes" "${EXTENSION}" ""
+    WriteRegNone HKLM "Software\Classes\${EXTENSION}\OpenWithProgids" "${PROGID}"
+!macroend
+
+!macro NoLongerOpenWith EXTENSION
+    DeleteRegValue HKLM "Software\Classes\${EXTENSION}\OpenWithProgids" "${PROGID}"
+    DeleteRegKey /ifempty HKLM "Software\Classes\${EXTENSION}\OpenWithProgids"
+!macroend
+
 Section "Ostrevane"
     SectionIn RO
     SetShellVarContext current
@@ -109,6 +126,18 @@ Section "Ostrevane"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Shortcut" "$SMPROGRAMS\Ostrevane.lnk"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ; Offered, never made the default: Notepad and Excel stay what opens these files.
+    WriteRegStr HKLM "${APP_KEY}" "FriendlyAppName" "Ostrevane 课堂教学工具"
+    WriteRegStr HKLM "${APP_KEY}\DefaultIcon" "" "$INSTDIR\ostrevane.exe,0"
+    WriteRegStr HKLM "${APP_KEY}\shell\open\command" "" '${OPEN_COMMAND}'
+    WriteRegStr HKLM "${PROGID_KEY}" "" "班级名单"
+    WriteRegStr HKLM "${PROGID_KEY}\DefaultIcon" "" "$INSTDIR\ostrevane.exe,0"
+    WriteRegStr HKLM "${PROGID_KEY}\shell\open\command" "" '${OPEN_COMMAND}'
+    !insertmacro OpenWith .txt
+    !insertmacro OpenWith .csv
+    !insertmacro OpenWith .xlsx
+    ${NotifyAssociationsChanged}
+
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
@@ -136,6 +165,13 @@ Section "Uninstall"
     Delete "$INSTDIR\student.txt"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
+
+    DeleteRegKey HKLM "${APP_KEY}"
+    DeleteRegKey HKLM "${PROGID_KEY}"
+    !insertmacro NoLongerOpenWith .txt
+    !insertmacro NoLongerOpenWith .csv
+    !insertmacro NoLongerOpenWith .xlsx
+    ${NotifyAssociationsChanged}
 
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

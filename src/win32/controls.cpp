@@ -69,6 +69,14 @@ RECT pixelRect(const window::TwipsRect &rect, UINT dpi)
         pixels(rect.top + rect.height, dpi)};
 }
 
+RECT placedRect(const window::TwipsRect &rect, const window::Placement &placement, UINT dpi)
+{
+    const window::PixelRect placed = window::Place(rect, placement);
+    const auto scaled = [dpi](int dips) { return MulDiv(dips, static_cast<int>(dpi), kBaseDpi); };
+    return {scaled(placed.left), scaled(placed.top), scaled(placed.left + placed.width),
+        scaled(placed.top + placed.height)};
+}
+
 int fontHeight(double points, UINT dpi)
 {
     return -static_cast<int>(std::lround(points * dpi / 72.0));

@@ -19,6 +19,8 @@ inline constexpr UINT kBaseDpi = 96;
 // Twips to pixels at dpi: 15 twips a pixel at 96 dpi.
 [[nodiscard]] int pixels(int twips, UINT dpi);
 [[nodiscard]] RECT pixelRect(const window::TwipsRect &rect, UINT dpi);
+// Where a rectangle of the layout lies in full screen (window::Place, 96-dpi pixels), in pixels at dpi.
+[[nodiscard]] RECT placedRect(const window::TwipsRect &rect, const window::Placement &placement, UINT dpi);
 // A font's cell height for its points, rounded to the nearest pixel; negative, as CreateFontW wants it.
 [[nodiscard]] int fontHeight(double points, UINT dpi);
 // The face and weight with characters pixelSize pixels high.

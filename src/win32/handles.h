@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <memory>
 #include <type_traits>
 
@@ -82,6 +84,14 @@ struct DcDeleter
 
 // A memory device context of our own, from CreateCompatibleDC until DeleteDC.
 using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
+
+struct DropFinisher
+{
+    void operator()(HDROP drop) const { DragFinish(drop); }
+};
+
+// The files of a WM_DROPFILES, until DragFinish.
+using UniqueDrop = std::unique_ptr<std::remove_pointer_t<HDROP>, DropFinisher>;
 
 struct WindowDestroyer
 {

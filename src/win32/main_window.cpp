@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace win32 {
 
@@ -22,7 +23,16 @@ constexpr UINT_PTR kWakeTimerId = 1;
 // Sizable, but a maximized window would only show the same controls in a corner.
 constexpr DWORD kStyle
     = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+// A class list dropped on the window replaces the one in use.
+constexpr DWORD kExStyle = WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES;
+// What full screen takes off the window, and gives back after.
+constexpr LONG_PTR kFrameStyle = WS_CAPTION | WS_THICKFRAME;
+constexpr LONG_PTR kFrameExStyle
+    = WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME | WS_EX_STATICEDGE;
+// The system menu's item for full screen: below 0xF000, the low four bits left to the system.
+constexpr UINT kFullScreenCommand = 0x0010;
+// How a drop's file names reach a window across privilege levels; the SDK does not name it.
+constexpr UINT kCopyGlobalData = 0x0049;
 // The edit control's own margins for a Chinese font are a fraction of its size: at 72 pt they would push
 // the second digit out of sight.
 constexpr int kFieldMarginAt96Dpi = 2;
@@ -113,6 +123,13 @@ void MainWindow::createWindow(HINSTANCE instance)
     const SIZE size = outerSize(
         pixels(window::kClientWidth, dpi), pixels(window::kClientHeight, dpi), kStyle, kExStyle, dpi);
     SetWindowPos(handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const HMENU menu = GetSystemMenu(handle(), FALSE);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kFullScreenCommand, widen(window::kFullScreenMenuText).c_str());
+    // Started from an elevated installer, the program would otherwise refuse drops from Explorer.
+    for (const UINT message : {UINT {WM_DROPFILES}, UINT {WM_COPYDATA}, kCopyGlobalData}) {
+        ChangeWindowMessageFilterEx(handle(), message, MSGFLT_ALLOW, nullptr);
+    }
 }
 
 void MainWindow::createControls()
@@ -145,10 +162,10 @@ void MainWindow::layOut(UINT dpi)
     FontCache fonts;
     for (std::size_t i = 0; i < window::kControls.size(); ++i) {
         const window::ControlSpec &entry = window::kControls[i];
-        const RECT rect = pixelRect(entry.rect, dpi);
+        const RECT rect = controlRect(entry);
         SetWindowPos(m_controls[i], nullptr, rect.left, rect.top, rect.right - rect.left,
             rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        m_fontSizes[i] = -fontHeight(entry.font.points, dpi);
+        m_fontSizes[i] = pixelSize(entry.font.points);
         SendMessageW(m_controls[i], WM_SETFONT,
             reinterpret_cast<WPARAM>(fonts.font(entry.font, m_fontSizes[i])), TRUE);
         if (entry.kind == window::ControlKind::TextField) {
@@ -159,6 +176,28 @@ void MainWindow::layOut(UINT dpi)
     }
     // The old fonts go only now that no control draws with them.
     m_fonts = std::move(fonts);
+}
+
+RECT MainWindow::controlRect(const window::ControlSpec &entry) const
+{
+    return m_windowed ? placedRect(entry.rect, m_placement, m_dpi) : pixelRect(entry.rect, m_dpi);
+}
+
+void MainWindow::coverMonitor()
+{
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT &screen = monitor.rcMonitor;
+    const int width = screen.right - screen.left;
+    const int height = screen.bottom - screen.top;
+    SetWindowPos(
+        handle(), HWND_TOP, screen.left, screen.top, width, height, SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    const UINT dpi = windowDpi(handle());
+    const auto dips = [dpi](int pixels) { return MulDiv(pixels, kBaseDpi, static_cast<int>(dpi)); };
+    m_placement = window::FullScreenPlacement(dips(width), dips(height));
+    layOut(dpi);
+    m_logic.layoutChanged();
 }
 
 void MainWindow::setFont(std::size_t i, int pixelSize)
@@ -187,7 +226,9 @@ int MainWindow::run()
         Running &operator=(const Running &) = delete;
     };
     const Running running(m_running);
-    return runMessageLoop(handle(), m_wake->handle(), [this] { wakeTimerFired(); });
+    return runMessageLoop(
+        handle(), m_wake->handle(), [this] { wakeTimerFired(); },
+        [this](const MSG &message) { return previewMessage(message); });
 }
 
 HWND MainWindow::control(std::string_view name) const
@@ -249,6 +290,14 @@ std::optional<LRESULT> MainWindow::handleMessage(UINT message, WPARAM wParam, LP
     case WM_COMMAND:
         commandReceived(LOWORD(wParam), HIWORD(wParam));
         return 0;
+    case WM_SYSCOMMAND:
+        return systemCommand(wParam);
+    case WM_DROPFILES:
+        filesDropped(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_DISPLAYCHANGE:
+        displayChanged();
+        return std::nullopt;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
         return controlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
@@ -289,6 +338,78 @@ std::optional<LRESULT> MainWindow::handleMessage(UINT message, WPARAM wParam, LP
     }
 }
 
+bool MainWindow::previewMessage(const MSG &message)
+{
+    if (m_destroying || (message.hwnd != handle() && !IsChild(handle(), message.hwnd))) {
+        return false;
+    }
+    switch (message.message) {
+    case WM_KEYDOWN:
+        return keyDown(message.hwnd, message.wParam);
+    case WM_MOUSEWHEEL:
+        return wheelTurned({GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)},
+            GET_WHEEL_DELTA_WPARAM(message.wParam));
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::keyDown(HWND target, WPARAM key)
+{
+    // With Shift or Ctrl the keys keep their meaning in the field: Shift+Up selects, say.
+    if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0) {
+        return false;
+    }
+    switch (key) {
+    case VK_F11:
+        return m_logic.keyPressed(window::Key::FullScreen);
+    case VK_ESCAPE:
+        return m_logic.keyPressed(window::Key::Escape);
+    default:
+        break;
+    }
+    constexpr std::array<std::pair<WPARAM, window::Key>, 4> keys {{
+        {VK_UP, window::Key::Up},
+        {VK_DOWN, window::Key::Down},
+        {VK_PRIOR, window::Key::PageUp},
+        {VK_NEXT, window::Key::PageDown},
+    }};
+    const std::optional<window::Field> focus = fieldOf(target);
+    for (const auto &[virtualKey, used] : keys) {
+        if (key == virtualKey && focus) {
+            return m_logic.keyPressed(used, focus);
+        }
+    }
+    return false;
+}
+
+bool MainWindow::wheelTurned(POINT onScreen, int delta)
+{
+    // Windows sends the wheel to the focus; the teacher means the field under the mouse.
+    POINT at = onScreen;
+    ScreenToClient(handle(), &at);
+    const std::optional<window::Field> over
+        = fieldOf(ChildWindowFromPointEx(handle(), at, CWP_SKIPINVISIBLE));
+    if (!over) {
+        return false;
+    }
+    m_wheelRemainder += delta;
+    const int notches = m_wheelRemainder / WHEEL_DELTA;
+    m_wheelRemainder %= WHEEL_DELTA;
+    m_logic.wheelTurned(*over, notches);
+    return true;
+}
+
+std::optional<window::Field> MainWindow::fieldOf(HWND control) const
+{
+    for (const window::Field id : kFields) {
+        if (control != nullptr && control == field(id)) {
+            return id;
+        }
+    }
+    return std::nullopt;
+}
+
 void MainWindow::commandReceived(int id, int code)
 {
     // Closing takes the focus from a field: nothing is left to normalize it for.
@@ -307,6 +428,41 @@ void MainWindow::commandReceived(int id, int code)
                 m_logic.fieldLeft(left);
             }
         }
+    }
+}
+
+std::optional<LRESULT> MainWindow::systemCommand(WPARAM command)
+{
+    if ((command & 0xFFF0) != kFullScreenCommand) {
+        return std::nullopt;
+    }
+    m_logic.fullScreenToggled();
+    return 0;
+}
+
+void MainWindow::filesDropped(HDROP files)
+{
+    std::wstring path;
+    {
+        const UniqueDrop drop(files);
+        // One list at a time: of several files, the first.
+        const UINT length = DragQueryFileW(drop.get(), 0, nullptr, 0);
+        if (length == 0) {
+            return;
+        }
+        path.resize(length + 1);
+        path.resize(DragQueryFileW(drop.get(), 0, path.data(), length + 1));
+    }
+    if (!m_destroying) {
+        m_logic.listDropped(narrow(path));
+    }
+}
+
+void MainWindow::displayChanged()
+{
+    // A new resolution: full screen covers the monitor as it is now.
+    if (m_windowed) {
+        coverMonitor();
     }
 }
 
@@ -359,6 +515,10 @@ void MainWindow::doubleClicked(POINT at)
 
 void MainWindow::dpiChanged(UINT dpi, const RECT &suggested)
 {
+    if (m_windowed) {
+        coverMonitor();
+        return;
+    }
     SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     layOut(dpi);
@@ -467,7 +627,7 @@ void MainWindow::setCaption(window::Label id, const window::Caption &caption)
 
 int MainWindow::pixelSize(double points) const
 {
-    return -fontHeight(points, m_dpi);
+    return -fontHeight(points * m_placement.scale, m_dpi);
 }
 
 int MainWindow::labelWidth(window::Label id) const
@@ -516,9 +676,39 @@ void MainWindow::writeError(std::string_view text)
     win32::writeError(text);
 }
 
-void MainWindow::setFullScreen(bool)
+void MainWindow::setFullScreen(bool on)
 {
-    // Nothing on Windows asks for full screen yet: no key or menu item reaches WindowLogic for it.
+    if (on == m_windowed.has_value()) {
+        return;
+    }
+    if (on) {
+        // From the taskbar's menu a minimized window may ask: full screen starts from the window shown.
+        if (IsIconic(handle())) {
+            ShowWindow(handle(), SW_RESTORE);
+        }
+        Windowed windowed {};
+        windowed.placement.length = sizeof(windowed.placement);
+        GetWindowPlacement(handle(), &windowed.placement);
+        windowed.style = GetWindowLongPtrW(handle(), GWL_STYLE);
+        windowed.exStyle = GetWindowLongPtrW(handle(), GWL_EXSTYLE);
+        m_windowed = windowed;
+        SetWindowLongPtrW(handle(), GWL_STYLE, (windowed.style & ~kFrameStyle) | WS_POPUP);
+        SetWindowLongPtrW(handle(), GWL_EXSTYLE, windowed.exStyle & ~kFrameExStyle);
+        coverMonitor();
+    } else {
+        const Windowed windowed = *m_windowed;
+        m_windowed.reset();
+        m_placement = {};
+        SetWindowLongPtrW(handle(), GWL_STYLE, windowed.style);
+        SetWindowLongPtrW(handle(), GWL_EXSTYLE, windowed.exStyle);
+        SetWindowPlacement(handle(), &windowed.placement);
+        SetWindowPos(handle(), nullptr, 0, 0, 0, 0,
+            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        layOut(windowDpi(handle()));
+        m_logic.layoutChanged();
+    }
+    CheckMenuItem(
+        GetSystemMenu(handle(), FALSE), kFullScreenCommand, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void MainWindow::holdScreenAwake(bool hold)

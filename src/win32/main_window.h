@@ -53,10 +53,23 @@ private:
 
     void createWindow(HINSTANCE instance);
     void createControls();
+    // Places the controls and makes their fonts for the DPI, as a window or in full screen.
     void layOut(UINT dpi);
+    [[nodiscard]] RECT controlRect(const window::ControlSpec &entry) const;
+    // Full screen: the whole monitor that holds the window, the layout grown to fill it.
+    void coverMonitor();
     void setFont(std::size_t control, int pixelSize);
 
+    // The keys and the wheel, whichever control has the focus; true when the message was used.
+    [[nodiscard]] bool previewMessage(const MSG &message);
+    [[nodiscard]] bool keyDown(HWND target, WPARAM key);
+    [[nodiscard]] bool wheelTurned(POINT onScreen, int delta);
+    [[nodiscard]] std::optional<window::Field> fieldOf(HWND control) const;
+
     void commandReceived(int id, int code);
+    [[nodiscard]] std::optional<LRESULT> systemCommand(WPARAM command);
+    void filesDropped(HDROP drop);
+    void displayChanged();
     [[nodiscard]] std::optional<LRESULT> controlColour(HDC dc, HWND control);
     void drawItem(const DRAWITEMSTRUCT &item);
     void doubleClicked(POINT at);
@@ -96,6 +109,14 @@ private:
     [[nodiscard]] window::WallTime readWallClock() override;
     [[nodiscard]] std::string formatClock(const window::WallTime &when, window::ClockForm form) override;
 
+    // The window as it was before full screen.
+    struct Windowed
+    {
+        WINDOWPLACEMENT placement;
+        LONG_PTR style;
+        LONG_PTR exStyle;
+    };
+
     struct PendingMessage
     {
         window::Message message;
@@ -117,6 +138,12 @@ private:
     std::array<std::wstring, window::kControls.size()> m_shown;
     UniqueDc m_measuring;
     UINT m_dpi = kBaseDpi;
+    // Where the layout lies: as designed in a window, grown and centred in full screen.
+    window::Placement m_placement;
+    // Set while the window is full screen.
+    std::optional<Windowed> m_windowed;
+    // What the wheel turned short of a whole notch (touchpads give small steps).
+    int m_wheelRemainder = 0;
     UniqueBrush m_fieldBackground;
     std::optional<WakeTimer> m_wake;
     // The boxes posted and not yet opened, oldest first.

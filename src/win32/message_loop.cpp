@@ -8,12 +8,15 @@ namespace {
 
 // Serves what is queued, until nothing is left: WM_PAINT and WM_TIMER come last, once the rest is done.
 // The status of WM_QUIT when it comes.
-std::optional<int> drainMessages(HWND dialogWindow)
+std::optional<int> drainMessages(HWND dialogWindow, const MessagePreview &preview)
 {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             return static_cast<int>(message.wParam);
+        }
+        if (preview && preview(message)) {
+            continue;
         }
         if (dialogWindow == nullptr || !IsDialogMessageW(dialogWindow, &message)) {
             TranslateMessage(&message);
@@ -25,10 +28,11 @@ std::optional<int> drainMessages(HWND dialogWindow)
 
 } // namespace
 
-int runMessageLoop(HWND dialogWindow, HANDLE timer, const std::function<void()> &timerFired)
+int runMessageLoop(
+    HWND dialogWindow, HANDLE timer, const std::function<void()> &timerFired, const MessagePreview &preview)
 {
     for (;;) {
-        if (const std::optional<int> status = drainMessages(dialogWindow)) {
+        if (const std::optional<int> status = drainMessages(dialogWindow, preview)) {
             return *status;
         }
         // The timer is looked at first, so a stream of input cannot hold back the next wake either.

@@ -29,6 +29,9 @@ CAPTION = "Ostrevane课堂教学工具——抽签&倒计时程序"
 TITLE = "Ostrevane"
 NAMES = ["张三", "李四", "王五", "Ann & Bob"]
 OTHER_NAMES = ["赵六", "钱七"]
+FIXTURES = os.path.join(ROOT, "tests", "fixtures", "classlists")
+# The names in the workbook fixtures header_chinese.*.xlsx, written by two spreadsheet programs.
+WORKBOOK_NAMES = ["王小明", "李华", "Zoë Müller"]
 
 # "退出" in the class list error box: a button of a task dialog, not IDCANCEL.
 QUIT_BUTTON = 101
@@ -439,6 +442,52 @@ class ProgramTest(unittest.TestCase):
                 self.assertIn(app.settled(), OTHER_NAMES)
                 app.driver("close-window")
                 self.assertEqual(app.process.wait(30), 0)
+
+    def test_a_workbook_given_on_the_command_line(self):
+        for fixture in ("header_chinese.openpyxl.xlsx", "header_chinese.libreoffice.xlsx"):
+            with self.subTest(fixture), App(arguments=[windows_path(os.path.join(FIXTURES, fixture))]) as app:
+                app.wait_window()
+                app.click("Command4")
+                wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
+                self.assertIn(app.settled(), WORKBOOK_NAMES)
+
+    def test_a_list_dropped_on_the_window(self):
+        lists = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-drop-")
+        self.addCleanup(lists.cleanup)
+        good, bad = os.path.join(lists.name, "三年二班.csv"), os.path.join(lists.name, "坏.xlsx")
+        with open(good, "wb") as file:
+            file.write(("学号,姓名\r\n" + "".join(f"{i},{name}\r\n" for i, name in enumerate(OTHER_NAMES))).encode("gbk"))
+        with open(bad, "wb") as file:
+            file.write("甲\r\n".encode("gbk"))
+        app = self.started()
+        # One that cannot be read says why, and the list in use stays.
+        app.driver("drop", windows_path(bad))
+        title, text = app.box()
+        self.assertEqual(title, TITLE)
+        self.assertIn(windows_path(bad), text)
+        app.driver("close-box")
+        app.click("Command4")
+        wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
+        self.assertIn(app.settled(), NAMES)
+        app.driver("drop", windows_path(good))
+        wait_for(lambda: app.text("Label2") == "", what="the draw label to clear for the new list")
+        app.click("Command4")
+        wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
+        self.assertIn(app.settled(), OTHER_NAMES)
+
+    def test_f11_fills_the_screen_and_escape_gives_the_window_back(self):
+        app = self.started()
+        windowed = app.driver("window-rect")
+        screen = "0 0 " + subprocess.run(["xdotool", "getdisplaygeometry"], check=True, capture_output=True,
+                                         text=True).stdout.strip()
+        # Keys as the X server delivers them, to the window that has the focus.
+        window = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + CAPTION],
+                                                 capture_output=True, text=True).stdout.split(),
+                          what="the window on the X server")[0]
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True, timeout=60)
+        for key, rect in (("F11", screen), ("Escape", windowed)):
+            subprocess.run(["xdotool", "key", key], check=True, timeout=60)
+            wait_for(lambda: app.driver("window-rect") == rect, what=f"the window at {rect} after {key}")
 
     def test_command_lines_that_end_in_a_box(self):
         usage = "用法：ostrevane [名单]"

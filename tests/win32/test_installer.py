@@ -33,6 +33,11 @@ CAPTION = "Ostrevane课堂教学工具——抽签&倒计时程序"
 INSTALL_DIR = "C:\\OstrevaneTest"
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ostrevane"
 INSTALLED = ("ostrevane.exe", "student.txt", "uninstall.exe")
+# "Open with" for class lists: the program under Applications, and a type of its own each extension offers.
+APP_KEY = "HKLM\\Software\\Classes\\Applications\\ostrevane.exe"
+PROGID = "Ostrevane.ClassList"
+PROGID_KEY = "HKLM\\Software\\Classes\\" + PROGID
+LIST_TYPES = (".txt", ".csv", ".xlsx")
 
 
 class Failure(Exception):
@@ -89,23 +94,34 @@ def wait_until(predicate, what, timeout=60.0):
 
 
 def registry_values(key, scratch):
-    """The values of a registry key as {name: str or int}, or None when the key is missing. Read through
-    "reg export", whose file is UTF-16 whatever the locale, unlike "reg query"'s output."""
+    """The values of a registry key as {name: str or int}, or None when the key is missing; the default
+    value is named "" and a value without data (REG_NONE) reads as b"". Read through "reg export", whose
+    file is UTF-16 whatever the locale, unlike "reg query"'s output. Only the key's own values: the export
+    also holds its subkeys'."""
     out = os.path.join(scratch, "key.reg")
     if os.path.exists(out):
         os.remove(out)
     status, _ = wine("reg", "export", key, "Z:" + out.replace("/", "\\"), "/y")
     if status != 0:
         return None
-    values = {}
+    values, sections = {}, 0
+    name = r'(@|"(?:[^"\\]|\\.)*")'
     for line in read(out).decode("utf-16").splitlines():
-        string = re.match(r'^"((?:[^"\\]|\\.)*)"="((?:[^"\\]|\\.)*)"$', line)
-        dword = re.match(r'^"((?:[^"\\]|\\.)*)"=dword:([0-9a-fA-F]{8})$', line)
+        if line.startswith("["):
+            sections += 1
+        if sections != 1:
+            continue
+        string = re.match(name + r'="((?:[^"\\]|\\.)*)"$', line)
+        dword = re.match(name + r'=dword:([0-9a-fA-F]{8})$', line)
+        empty = re.match(name + r'=hex\(0\):$', line)
         unescape = lambda text: re.sub(r"\\(.)", r"\1", text)
+        named = lambda match: "" if match.group(1) == "@" else unescape(match.group(1)[1:-1])
         if string:
-            values[unescape(string.group(1))] = unescape(string.group(2))
+            values[named(string)] = unescape(string.group(2))
         elif dword:
-            values[unescape(dword.group(1))] = int(dword.group(2), 16)
+            values[named(dword)] = int(dword.group(2), 16)
+        elif empty:
+            values[named(empty)] = b""
     return values
 
 
@@ -160,7 +176,8 @@ def find_shortcut():
 def clean_leftovers(list_folder):
     """What an interrupted earlier run may have left: it would hide faults of this one."""
     shutil.rmtree(unix_path(INSTALL_DIR), ignore_errors=True)
-    wine("reg", "delete", UNINSTALL_KEY, "/f")
+    for key in (UNINSTALL_KEY, APP_KEY, PROGID_KEY):
+        wine("reg", "delete", key, "/f")
     shortcut = find_shortcut()
     if shortcut:
         os.remove(shortcut)
@@ -185,6 +202,11 @@ def uninstall(list_folder, scratch):
         raise Failure(f"{error} (still there: {', '.join(left) or 'the empty folder'})")
     check(find_shortcut() is None, f"the Start-menu shortcut is still there: {find_shortcut()}")
     check(registry_values(UNINSTALL_KEY, scratch) is None, f"the registry key {UNINSTALL_KEY} is still there")
+    for key in (APP_KEY, PROGID_KEY):
+        check(registry_values(key, scratch) is None, f"the registry key {key} is still there")
+    for extension in LIST_TYPES:
+        offered = registry_values(f"HKLM\\Software\\Classes\\{extension}\\OpenWithProgids", scratch) or {}
+        check(PROGID not in offered, f"{extension} still offers {PROGID} in \"Open with\"")
     check(os.path.isfile(os.path.join(list_folder, "student.txt")),
           "uninstalling removed the teacher's class list from Documents\\Ostrevane")
 
@@ -215,6 +237,8 @@ def check_installed(program, scratch):
     check(isinstance(size, int) and installed_kib * 0.9 <= size <= installed_kib * 2,
           f"EstimatedSize is {size!r}, the files take {installed_kib:.0f} KiB")
 
+    check_open_with(exe, scratch)
+
     shortcut = find_shortcut()
     check(shortcut, "no Ostrevane.lnk in the Start menu")
     target, working_dir, arguments = shell_link(shortcut)
@@ -224,6 +248,19 @@ def check_installed(program, scratch):
     check(re.search(r"\\Documents\\Ostrevane$", working_dir, re.I),
           f"the shortcut starts in {working_dir!r}, not Documents\\Ostrevane")
     return shortcut, unix_path(working_dir)
+
+
+def check_open_with(exe, scratch):
+    """Explorer offers the program for class lists, and opens the file chosen with it as its list."""
+    command = f'"{exe}" "%1"'
+    for key in (APP_KEY, PROGID_KEY):
+        opens = (registry_values(key + "\\shell\\open\\command", scratch) or {}).get("")
+        check(opens == command, f"{key} opens files with {opens!r}, not {command!r}")
+    supported = registry_values(APP_KEY + "\\SupportedTypes", scratch) or {}
+    check(sorted(supported) == sorted(LIST_TYPES), f"the program is offered for {sorted(supported)}")
+    for extension in LIST_TYPES:
+        offered = registry_values(f"HKLM\\Software\\Classes\\{extension}\\OpenWithProgids", scratch) or {}
+        check(PROGID in offered, f"{extension} does not offer {PROGID} in \"Open with\"")
 
 
 def installed_program_running():

@@ -12,10 +12,13 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -189,6 +193,89 @@ private:
     std::wstring m_path;
 };
 
+// Files in a folder of their own in the temporary folder, removed again with their owner.
+class FilesOnDisk
+{
+public:
+    explicit FilesOnDisk(const std::vector<std::pair<std::wstring, std::string>> &files)
+    {
+        wchar_t base[MAX_PATH + 1] {};
+        GetTempPathW(MAX_PATH + 1, base);
+        m_folder = std::wstring(base) + L"ostrevane-files-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(m_folder.c_str(), nullptr);
+        for (const auto &[name, bytes] : files) {
+            const win32::UniqueHandle file(CreateFileW(path(name).c_str(), GENERIC_WRITE, 0, nullptr,
+                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+            DWORD written = 0;
+            WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+            m_names.push_back(name);
+        }
+    }
+    ~FilesOnDisk()
+    {
+        for (const std::wstring &name : m_names) {
+            DeleteFileW(path(name).c_str());
+        }
+        RemoveDirectoryW(m_folder.c_str());
+    }
+    FilesOnDisk(const FilesOnDisk &) = delete;
+    FilesOnDisk &operator=(const FilesOnDisk &) = delete;
+
+    [[nodiscard]] std::wstring path(const std::wstring &name) const { return m_folder + L"\\" + name; }
+
+private:
+    std::wstring m_folder;
+    std::vector<std::wstring> m_names;
+};
+
+// What the shell sends with WM_DROPFILES: the paths, each closed by a null, then one more null. The
+// window that gets it frees it.
+HDROP dropOf(const std::vector<std::wstring> &paths)
+{
+    std::wstring names;
+    for (const std::wstring &path : paths) {
+        names += path + L'\0';
+    }
+    names += L'\0';
+    const std::size_t size = names.size() * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + size);
+    auto *drop = static_cast<DROPFILES *>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char *>(drop) + sizeof(DROPFILES), names.data(), size);
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+// The full-screen item of the window's system menu: its command and whether it is checked.
+struct MenuItem
+{
+    UINT command;
+    bool checked;
+};
+
+std::optional<MenuItem> fullScreenItem(HWND window)
+{
+    const HMENU menu = GetSystemMenu(window, FALSE);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[64] {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        if (win32::narrow(text) == window::kFullScreenMenuText) {
+            const UINT command = GetMenuItemID(menu, i);
+            return MenuItem {command, (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0};
+        }
+    }
+    return std::nullopt;
+}
+
+RECT monitorOf(HWND window)
+{
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcMonitor;
+}
+
 // What runUntil returns when the condition never came.
 constexpr int kGaveUp = -99;
 
@@ -290,6 +377,31 @@ class TestWin32Window : public QObject
         QVERIFY(IsWindowVisible(m_window->handle()));
         SetForegroundWindow(m_window->handle());
         pumpMessages();
+    }
+
+    // Runs the program's own loop until it has taken every key and wheel message posted so far.
+    int takeInput()
+    {
+        return runUntil(*m_window, [] {
+            MSG message;
+            return !PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)
+                && !PeekMessageW(&message, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE);
+        });
+    }
+
+    // F11 or Esc pressed in a control, or the system menu's item chosen ("menu").
+    void toggleFullScreen(const std::string &how, const std::string &where, bool on)
+    {
+        if (how == "menu") {
+            const std::optional<MenuItem> item = fullScreenItem(m_window->handle());
+            QVERIFY(item);
+            PostMessageW(m_window->handle(), WM_SYSCOMMAND, item->command, 0);
+        } else {
+            SetFocus(control(where));
+            PostMessageW(control(where), WM_KEYDOWN, how == "F11" ? VK_F11 : VK_ESCAPE, 0);
+        }
+        window::WindowLogic &logic = m_window->logic();
+        QCOMPARE(runUntil(*m_window, [&logic, on] { return logic.isFullScreen() == on; }), 0);
     }
 
     // Clicks 抽签 and runs the program until the draw label shows a name.
@@ -792,6 +904,236 @@ private Q_SLOTS:
         QCOMPARE(answerer.boxes().size(), std::size_t {1});
         const std::string &box = answerer.boxes().front();
         QVERIFY2(box.starts_with("Ostrevane: ") && box.find(text) != std::string::npos, box.c_str());
+    }
+
+    void fullScreenCoversTheMonitorAndComesBack_data()
+    {
+        // How full screen is asked for and left: "F11", "Esc" in a control, or the system menu's item.
+        QTest::addColumn<std::string>("enter");
+        QTest::addColumn<std::string>("enterIn");
+        QTest::addColumn<std::string>("leave");
+        QTest::addColumn<std::string>("leaveIn");
+        QTest::newRow("F11 in a field, Esc in a field") << "F11"s
+                                                        << "m"s
+                                                        << "Esc"s
+                                                        << "s"s;
+        QTest::newRow("F11 on a button, F11 again") << "F11"s
+                                                    << "Command4"s
+                                                    << "F11"s
+                                                    << "Command1"s;
+        QTest::newRow("the menu item, Esc on a button") << "menu"s
+                                                        << ""s
+                                                        << "Esc"s
+                                                        << "Command2"s;
+        QTest::newRow("the menu item twice") << "menu"s
+                                             << ""s
+                                             << "menu"s
+                                             << ""s;
+    }
+    void fullScreenCoversTheMonitorAndComesBack()
+    {
+        QFETCH(std::string, enter);
+        QFETCH(std::string, enterIn);
+        QFETCH(std::string, leave);
+        QFETCH(std::string, leaveIn);
+        std::vector<std::pair<HWND, window::Message>> boxes;
+        win32::Dialogs dialogs;
+        dialogs.ask = [&boxes](HWND owner, window::Message message, std::string_view) {
+            boxes.emplace_back(owner, message);
+            return window::Answer::Ok;
+        };
+        m_window->setDialogs(std::move(dialogs));
+        start("Ann\r\n");
+        const HWND window = m_window->handle();
+        RECT windowed {};
+        GetWindowRect(window, &windowed);
+        const auto style = GetWindowLongPtrW(window, GWL_STYLE);
+        QVERIFY(fullScreenItem(window) && !fullScreenItem(window)->checked);
+
+        toggleFullScreen(enter, enterIn, true);
+        const RECT monitor = monitorOf(window);
+        RECT now {};
+        GetWindowRect(window, &now);
+        QVERIFY(now == monitor);
+        RECT client {};
+        GetClientRect(window, &client);
+        QCOMPARE(client.right, monitor.right - monitor.left);
+        QCOMPARE(client.bottom, monitor.bottom - monitor.top);
+        QCOMPARE(GetWindowLongPtrW(window, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), LONG_PTR {0});
+        QVERIFY(fullScreenItem(window)->checked);
+        // The whole layout grown by one factor, fonts the captions are fitted in included.
+        const auto dips = [this](int pixels) { return MulDiv(pixels, 96, static_cast<int>(dpi())); };
+        const auto pixels = [this](int dips) { return MulDiv(dips, static_cast<int>(dpi()), 96); };
+        const window::Placement placement
+            = window::FullScreenPlacement(dips(client.right), dips(client.bottom));
+        QVERIFY(placement.scale > 1.2);
+        const window::PixelRect h = window::Place(window::control("h").rect, placement);
+        const RECT grown {pixels(h.left), pixels(h.top), pixels(h.left + h.width), pixels(h.top + h.height)};
+        QVERIFY(placeOf(control("h")) == grown);
+        for (const char *name : {"h", "Label1", "Label3", "Command1"}) {
+            const double points = window::control(name).font.points * placement.scale;
+            QCOMPARE(fontOf(control(name)).lfHeight, LONG {win32::fontHeight(points, dpi())});
+        }
+        // The background still opens the credits, in a box over the full-screen window.
+        PostMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
+        QCOMPARE(runUntil(*m_window, [&boxes] { return !boxes.empty(); }), 0);
+        QVERIFY(boxes.front() == std::pair(window, window::Message::Credits));
+
+        toggleFullScreen(leave, leaveIn, false);
+        GetWindowRect(window, &now);
+        QVERIFY(now == windowed);
+        QCOMPARE(GetWindowLongPtrW(window, GWL_STYLE), style);
+        QVERIFY(!fullScreenItem(window)->checked);
+        for (const window::ControlSpec &entry : window::kControls) {
+            QVERIFY2(placeOf(control(entry.name)) == win32::pixelRect(entry.rect, dpi()),
+                std::string(entry.name).c_str());
+        }
+        for (const char *name : {"h", "Label1", "Label3", "Command1"}) {
+            const double points = window::control(name).font.points;
+            QCOMPARE(fontOf(control(name)).lfHeight, LONG {win32::fontHeight(points, dpi())});
+        }
+    }
+
+    void escapeOutsideFullScreenLeavesTheWindowAsItIs()
+    {
+        start("Ann\r\n");
+        PostMessageW(control("m"), WM_KEYDOWN, VK_ESCAPE, 0);
+        QCOMPARE(takeInput(), 0);
+        QVERIFY(!m_window->logic().isFullScreen());
+        QVERIFY(IsWindowVisible(m_window->handle()));
+    }
+
+    void wheelAndKeysStepAFieldThatIsNotLocked_data()
+    {
+        // The wheel turns over `over`, in steps of `wheel`, while `focus` has the focus (Windows sends
+        // the wheel there); or the keys are pressed in `over`. `field` then shows `shown`.
+        QTest::addColumn<std::string>("over");
+        QTest::addColumn<std::string>("focus");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<std::vector<int>>("wheel");
+        QTest::addColumn<std::vector<int>>("keys");
+        QTest::addColumn<std::string>("field");
+        QTest::addColumn<std::string>("shown");
+        using Steps = std::vector<int>;
+        QTest::newRow("wheel up a notch over the focused field")
+            << "m"s
+            << "m"s << false << Steps {120} << Steps {} << "m"s
+            << "6"s;
+        QTest::newRow("wheel down two notches over a field without the focus")
+            << "m"s
+            << "Command1"s << false << Steps {-240} << Steps {} << "m"s
+            << "3"s;
+        QTest::newRow("half notches add up") << "s"s
+                                             << "Command4"s << false << Steps {60, 30, 30} << Steps {} << "s"s
+                                             << "1"s;
+        QTest::newRow("a half notch alone") << "s"s
+                                            << "s"s << false << Steps {60} << Steps {} << "s"s
+                                            << "0"s;
+        QTest::newRow("wheel over the draw label, not a field")
+            << "Label2"s
+            << "m"s << false << Steps {120} << Steps {} << "m"s
+            << "5"s;
+        QTest::newRow("wheel over a locked field") << "h"s
+                                                   << "Command1"s << true << Steps {120} << Steps {} << "h"s
+                                                   << "0"s;
+        QTest::newRow("Up in hours") << "h"s
+                                     << "h"s << false << Steps {} << Steps {VK_UP} << "h"s
+                                     << "1"s;
+        QTest::newRow("Down twice in minutes")
+            << "m"s
+            << "m"s << false << Steps {} << Steps {VK_DOWN, VK_DOWN} << "m"s
+            << "3"s;
+        QTest::newRow("Page Up in seconds") << "s"s
+                                            << "s"s << false << Steps {} << Steps {VK_PRIOR} << "s"s
+                                            << "10"s;
+        QTest::newRow("Page Down in minutes") << "m"s
+                                              << "m"s << false << Steps {} << Steps {VK_NEXT} << "m"s
+                                              << "0"s;
+        QTest::newRow("Up in a locked field") << "h"s
+                                              << "h"s << true << Steps {} << Steps {VK_UP} << "h"s
+                                              << "0"s;
+    }
+    void wheelAndKeysStepAFieldThatIsNotLocked()
+    {
+        QFETCH(std::string, over);
+        QFETCH(std::string, focus);
+        QFETCH(bool, locked);
+        QFETCH(std::vector<int>, wheel);
+        QFETCH(std::vector<int>, keys);
+        QFETCH(std::string, field);
+        QFETCH(std::string, shown);
+        start("Ann\r\n");
+        if (locked) {
+            // A countdown of five minutes runs: the hours stay 0 meanwhile.
+            SendMessageW(control("Command1"), BM_CLICK, 0, 0);
+            QVERIFY(m_window->logic().isLocked(window::Field::H));
+        }
+        SetFocus(control(focus));
+        RECT place {};
+        GetWindowRect(control(over), &place);
+        const LPARAM centre = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+        for (const int delta : wheel) {
+            PostMessageW(GetFocus(), WM_MOUSEWHEEL, MAKEWPARAM(0, delta), centre);
+        }
+        for (const int key : keys) {
+            PostMessageW(control(over), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+        }
+        QCOMPARE(takeInput(), 0);
+        QCOMPARE(textOf(control(field)), shown);
+    }
+
+    void droppedListReplacesTheOneInUse_data()
+    {
+        // The files dropped together, from a folder holding 班级.csv (赵六, 钱七 under a header),
+        // 其他.txt (孙八) and 坏.xlsx (text, not a workbook). A list that is read shows the prompt;
+        // one that is not opens the box, and the draw keeps the list in use (Ann).
+        QTest::addColumn<std::vector<std::wstring>>("dropped");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<std::vector<std::string>>("drawn");
+        using Files = std::vector<std::wstring>;
+        using Names = std::vector<std::string>;
+        QTest::newRow("a CSV list") << Files {L"班级.csv"} << true << Names {"赵六", "钱七"};
+        QTest::newRow("of two files, the first")
+            << Files {L"其他.txt", L"班级.csv"} << true << Names {"孙八"};
+        QTest::newRow("a workbook that is not one") << Files {L"坏.xlsx"} << false << Names {"Ann"};
+        QTest::newRow("a file that is gone") << Files {L"无.csv"} << false << Names {"Ann"};
+    }
+    void droppedListReplacesTheOneInUse()
+    {
+        QFETCH(std::vector<std::wstring>, dropped);
+        QFETCH(bool, read);
+        QFETCH(std::vector<std::string>, drawn);
+        const FilesOnDisk folder({{L"班级.csv", "学号,姓名\r\n1,赵六\r\n2,钱七\r\n"},
+            {L"其他.txt", "孙八\r\n"}, {L"坏.xlsx", "甲\r\n乙\r\n"}});
+        std::vector<std::pair<window::Message, std::string>> boxes;
+        win32::Dialogs dialogs;
+        dialogs.ask = [&boxes](HWND, window::Message message, std::string_view text) {
+            boxes.emplace_back(message, text);
+            return window::Answer::Ok;
+        };
+        m_window->setDialogs(std::move(dialogs));
+        start("Ann\r\n");
+        std::vector<std::wstring> paths;
+        for (const std::wstring &name : dropped) {
+            paths.push_back(folder.path(name));
+        }
+        PostMessageW(m_window->handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(paths)), 0);
+        if (read) {
+            const std::string prompt = "已读入 " + std::to_string(drawn.size()) + " 个名字";
+            QCOMPARE(runUntil(*m_window,
+                         [this, &prompt] { return m_window->shownCaption(window::Label::Label3) == prompt; }),
+                0);
+        } else {
+            QCOMPARE(runUntil(*m_window, [&boxes] { return !boxes.empty(); }), 0);
+            QVERIFY(boxes.front().first == window::Message::ListError);
+            // The box names the file that could not be read.
+            QVERIFY2(boxes.front().second.find(win32::narrow(paths.front())) != std::string::npos,
+                boxes.front().second.c_str());
+        }
+        QCOMPARE(boxes.empty(), read);
+        drawAName();
+        const std::string name = textOf(control("Label2"));
+        QVERIFY2(std::find(drawn.begin(), drawn.end(), name) != drawn.end(), name.c_str());
     }
 
     void stackingOrderPutsTheFocusOrderOnTop()

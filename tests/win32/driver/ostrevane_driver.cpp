@@ -22,6 +22,7 @@
 //   wait-box [TIMEOUT_MS]             waits for a message box (#32770) of the program          its title, its
 //   text close-box [BUTTON_ID]             presses its button (default IDOK) and waits until it's gone ok
 //   dblclick X Y                      posts WM_LBUTTONDBLCLK at client coordinates X Y         ok
+//   drop PATH [PATH...]               drops these files on the window (WM_DROPFILES)            ok
 //   window-rect                       the window's frame on the screen                          left top
 //   right bottom pid                               the program's process ID the ID close-window posts
 //   WM_CLOSE                                            ok sleep MS                          waits ok
@@ -33,9 +34,11 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <fcntl.h>
 #include <io.h>
@@ -247,6 +250,11 @@ public:
             if (!PostMessageW(window(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y)))
                 throw Failure("could not post the double click");
             ok();
+        } else if (command == L"drop") {
+            if (words.size() < 2)
+                throw UsageError("drop needs at least one file");
+            drop(std::vector<std::wstring>(words.begin() + 1, words.end()));
+            ok();
         } else if (command == L"window-rect") {
             arguments(0, 0);
             RECT r {};
@@ -323,6 +331,33 @@ private:
         AttachThreadInput(ours, theirs, FALSE);
         if (!focused)
             throw Failure("control " + utf8(idText) + " did not take the focus");
+    }
+
+    // The files go as Explorer gives them after a drag: a DROPFILES block in the program's own memory,
+    // which the program frees with DragFinish.
+    void drop(const std::vector<std::wstring> &paths) const
+    {
+        std::wstring names;
+        for (const std::wstring &path : paths)
+            names += path + L'\0';
+        names += L'\0';
+        std::vector<char> block(sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+        DROPFILES header {};
+        header.pFiles = sizeof(DROPFILES);
+        header.fWide = TRUE;
+        std::memcpy(block.data(), &header, sizeof(header));
+        std::memcpy(block.data() + sizeof(header), names.data(), names.size() * sizeof(wchar_t));
+        const HWND target = window();
+        const std::unique_ptr<void, decltype(&CloseHandle)> process(
+            OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId()), &CloseHandle);
+        if (!process)
+            throw Failure("could not open the program's process");
+        void *remote
+            = VirtualAllocEx(process.get(), nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (!remote || !WriteProcessMemory(process.get(), remote, block.data(), block.size(), nullptr))
+            throw Failure("could not write the dropped files into the program");
+        if (!PostMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0))
+            throw Failure("could not post the drop");
     }
 
     HWND messageBox() const
