@@ -110,10 +110,11 @@ MainWindow::MainWindow(runtime::Clock &clock, QWidget *parent)
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, [this] { m_logic.wake(); });
-    for (const auto &[key, answer] : {std::pair {QKeySequence(Qt::Key_F11), window::Key::FullScreen},
+    for (const auto &binding : {std::pair {QKeySequence(Qt::Key_F11), window::Key::FullScreen},
              std::pair {QKeySequence(Qt::Key_Escape), window::Key::Escape}}) {
-        auto *shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, this, [this, answer] { m_logic.keyPressed(answer); });
+        auto *shortcut = new QShortcut(binding.first, this);
+        const window::Key key = binding.second;
+        connect(shortcut, &QShortcut::activated, this, [this, key] { m_logic.keyPressed(key); });
     }
 }
 
