@@ -5,6 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#if defined(__EMSCRIPTEN__) || defined(OSTREVANE_NUMBERS_STRTOD)
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#endif
 
 namespace runtime {
 
@@ -32,6 +38,114 @@ double outOfRange(std::string_view mantissa, std::size_t integerDigits, long lon
     const double result = firstDigitExponent + exponent >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
     return negative ? -result : result;
 }
+
+// Emscripten's libc++ has no from_chars or to_chars for double: strtod and snprintf, which reads the same
+// numbers in the "C" locale that a WebAssembly program never leaves, given only the prefix from_chars would
+// read.
+#if defined(__EMSCRIPTEN__) || defined(OSTREVANE_NUMBERS_STRTOD)
+std::from_chars_result parseDouble(const char *first, const char *last, double &value)
+{
+    const char *end = first;
+    const auto digits = [&end, last] {
+        const char *start = end;
+        while (end != last && isDigit(*end)) {
+            ++end;
+        }
+        return end != start;
+    };
+    bool mantissa = digits();
+    if (end != last && *end == '.') {
+        ++end;
+        mantissa = digits() || mantissa;
+    }
+    if (!mantissa) {
+        // "inf", "infinity" and "nan", as NumberToText writes them; strtod reads the same words.
+        end = first;
+        const std::string_view word(first, static_cast<std::size_t>(last - first));
+        const auto startsWith = [word](std::string_view lower) {
+            return word.size() >= lower.size()
+                && std::equal(lower.begin(), lower.end(), word.begin(),
+                    [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b); });
+        };
+        if (!startsWith("inf") && !startsWith("nan")) {
+            return {first, std::errc::invalid_argument};
+        }
+        end = first + (startsWith("infinity") ? 8 : 3);
+    } else if (end != last && (*end == 'e' || *end == 'E')) {
+        const char *mark = end;
+        ++end;
+        if (end != last && (*end == '+' || *end == '-')) {
+            ++end;
+        }
+        if (!digits()) {
+            end = mark;
+        }
+    }
+    const std::string number(first, end);
+    errno = 0;
+    const double parsed = std::strtod(number.c_str(), nullptr);
+    // Like from_chars: out of range only when the value was lost, not for a subnormal one.
+    if (errno == ERANGE && (parsed == 0.0 || std::isinf(parsed))) {
+        return {end, std::errc::result_out_of_range};
+    }
+    value = parsed;
+    return {end, std::errc {}};
+}
+
+// The shortest text that reads back as the value, as to_chars writes it: in plain digits for a whole
+// number, else as %g writes it.
+std::to_chars_result writeDouble(char *first, char *last, double value, std::chars_format format)
+{
+    std::string text;
+    if (std::isnan(value)) {
+        text = "nan";
+    } else if (std::isinf(value)) {
+        text = value < 0 ? "-inf" : "inf";
+    } else {
+        std::array<char, 64> digits {};
+        int precision = 1;
+        for (; precision < 17; ++precision) {
+            std::snprintf(digits.data(), digits.size(), "%.*e", precision - 1, value);
+            if (std::strtod(digits.data(), nullptr) == value) {
+                break;
+            }
+        }
+        if (format == std::chars_format::fixed) {
+            // d.ddde+X: the digits, then zeros up to the units.
+            std::snprintf(digits.data(), digits.size(), "%.*e", precision - 1, value);
+            const std::string_view written(digits.data());
+            const auto e = written.find('e');
+            const int exponent = std::atoi(digits.data() + e + 1);
+            for (const char c : written.substr(0, e)) {
+                if (c != '.') {
+                    text += c;
+                }
+            }
+            const int wanted = exponent + 1 + (value < 0 ? 1 : 0);
+            if (static_cast<int>(text.size()) < wanted) {
+                text.append(static_cast<std::size_t>(wanted) - text.size(), '0');
+            }
+        } else {
+            std::snprintf(digits.data(), digits.size(), "%.*g", precision, value);
+            text = digits.data();
+        }
+    }
+    if (text.size() > static_cast<std::size_t>(last - first)) {
+        return {last, std::errc::value_too_large};
+    }
+    return {std::copy(text.begin(), text.end(), first), std::errc {}};
+}
+#else
+std::from_chars_result parseDouble(const char *first, const char *last, double &value)
+{
+    return std::from_chars(first, last, value);
+}
+
+std::to_chars_result writeDouble(char *first, char *last, double value, std::chars_format format)
+{
+    return std::to_chars(first, last, value, format);
+}
+#endif
 
 } // namespace
 
@@ -90,7 +204,7 @@ double LeadingNumber(std::string_view text)
 
     const std::string_view number = text.substr(start, pos - start);
     double value = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    const auto [end, error] = parseDouble(number.data(), number.data() + number.size(), value);
     if (error == std::errc::result_out_of_range) {
         return outOfRange(mantissa, integerDigits, exponent, negative);
     }
@@ -106,7 +220,7 @@ double ToNumber(std::string_view text)
         text.remove_prefix(1);
     }
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = parseDouble(text.data(), text.data() + text.size(), value);
     if (error != std::errc {}) {
         return 0.0;
     }
@@ -128,7 +242,7 @@ std::string NumberToText(double value)
     std::array<char, 400> buffer {};
     const auto format = std::isfinite(value) && value == std::floor(value) ? std::chars_format::fixed
                                                                            : std::chars_format::general;
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format);
+    const auto [end, error] = writeDouble(buffer.data(), buffer.data() + buffer.size(), value, format);
     (void)error;
     return std::string(buffer.data(), end);
 }

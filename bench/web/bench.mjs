@@ -1,0 +1,115 @@
+// The page's figures beside their goals: its size, its load to the first frame and its memory beside a
+// bare page of the same size with one label of Chinese text, the CPU it takes during draws, and how many
+// roll ticks the logic runs a second.
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch, pageFolder, pagePath, serve } from '../../tests/web/support.mjs';
+
+const ROUNDS = 5;
+const KiB = 1024;
+
+// A page as large as ours that shows one label of Chinese text: what any page costs to load.
+function barePage(size) {
+    const head = '<!doctype html><html lang="zh-CN"><head><meta charset="utf-8"><title>bare</title></head><body>'
+        + '<div id="label" style="font: 29px SimSun, \'AR PL UMing CN\', serif">看谁最幸运？</div><!--';
+    const tail = '--></body></html>';
+    return head + 'x'.repeat(Math.max(0, size - Buffer.byteLength(head + tail))) + tail;
+}
+
+async function rendererCpu(browserSession) {
+    const { processInfo } = await browserSession.send('SystemInfo.getProcessInfo');
+    return processInfo.filter((process) => process.type === 'renderer').reduce((sum, process) => sum + process.cpuTime, 0);
+}
+
+function rendererRss(processInfo) {
+    let total = 0;
+    for (const process of processInfo.filter((p) => p.type === 'renderer')) {
+        const status = fs.readFileSync(`/proc/${process.id}/status`, 'utf8');
+        total += Number(/VmRSS:\s+(\d+)/.exec(status)[1]) * KiB;
+    }
+    return total;
+}
+
+// Milliseconds from the start of navigation to the first frame that shows the window (or the label), and
+// the renderer's memory once it is shown.
+async function load(url, shownScript) {
+    const browser = await launch();
+    try {
+        const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+        const page = await context.newPage();
+        await page.goto(url);
+        const firstFrame = await page.evaluate((script) => new Promise((resolve) => {
+            const shown = new Function(script);
+            const wait = () => (shown() ? requestAnimationFrame(() => resolve(performance.now())) : setTimeout(wait, 1));
+            wait();
+        }), shownScript);
+        await page.waitForTimeout(1000);
+        const session = await browser.newBrowserCDPSession();
+        const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+        return { firstFrame, memory: rendererRss(processInfo) };
+    } finally {
+        await browser.close();
+    }
+}
+
+function median(values) {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted[Math.floor(sorted.length / 2)];
+}
+
+const names = Array.from({ length: 45 }, (_, i) => `学生${i + 1}`).join('\r\n');
+const folder = pageFolder({ 'student.txt': Buffer.from(names), 'bare.html': barePage(fs.statSync(pagePath).size) });
+const server = await serve(folder);
+const rows = [];
+try {
+    const size = fs.statSync(pagePath).size;
+    rows.push(['page size', `${(size / KiB).toFixed(0)} KiB`, '≤ 600 KiB', size <= 600 * KiB]);
+
+    const ours = [];
+    const bare = [];
+    for (let round = 0; round < ROUNDS; ++round) {
+        ours.push(await load(server.url, "return document.body.classList.contains('shown')"));
+        bare.push(await load(server.folderUrl + 'bare.html', "return document.getElementById('label') !== null"));
+    }
+    const loadRatio = median(ours.map((o) => o.firstFrame)) / median(bare.map((b) => b.firstFrame));
+    rows.push(['load to first frame', `${median(ours.map((o) => o.firstFrame)).toFixed(0)} ms vs ${median(bare.map((b) => b.firstFrame)).toFixed(0)} ms bare = ${loadRatio.toFixed(2)} ×`, '≤ 1.3 ×', loadRatio <= 1.3]);
+    const memoryRatio = median(ours.map((o) => o.memory)) / median(bare.map((b) => b.memory));
+    rows.push(['memory (renderer RSS)', `${(median(ours.map((o) => o.memory)) / KiB / KiB).toFixed(1)} MiB vs ${(median(bare.map((b) => b.memory)) / KiB / KiB).toFixed(1)} MiB bare = ${memoryRatio.toFixed(2)} ×`, '≤ 1.3 ×', memoryRatio <= 1.3]);
+
+    // Draws back to back for ten seconds, in real time.
+    const browser = await launch();
+    try {
+        const page = await (await browser.newContext({ viewport: { width: 1280, height: 720 } })).newPage();
+        await page.goto(server.url);
+        await page.waitForFunction(() => document.body.classList.contains('shown'));
+        await page.waitForTimeout(1000);
+        const session = await browser.newBrowserCDPSession();
+        const cpuBefore = await rendererCpu(session);
+        const ticksBefore = await page.evaluate(() => Module._ostrevane_roll_ticks());
+        const started = Date.now();
+        let draws = 0;
+        while (Date.now() - started < 10000) {
+            await page.click('#Command4');
+            await page.waitForTimeout(2150);
+            ++draws;
+        }
+        const elapsed = (Date.now() - started) / 1000;
+        const cpu = (await rendererCpu(session)) - cpuBefore;
+        const ticks = (await page.evaluate(() => Module._ostrevane_roll_ticks())) - ticksBefore;
+        const share = (cpu / elapsed) * 100;
+        rows.push(['CPU of the page during draws', `${share.toFixed(1)} % of a core`, '≤ 5 %', share <= 5]);
+        // Each roll lasts the logic's two seconds.
+        const perSecond = ticks / (draws * 2);
+        rows.push(['roll ticks a second', perSecond.toFixed(0), '≥ 800', perSecond >= 800]);
+    } finally {
+        await browser.close();
+    }
+} finally {
+    await server.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+}
+
+const width = Math.max(...rows.map((row) => row[0].length));
+for (const [name, figure, goal, met] of rows) {
+    console.log(`${name.padEnd(width)}  ${figure.padEnd(44)}  goal ${goal.padEnd(10)} ${met ? 'met' : 'MISSED'}`);
+}

@@ -1,0 +1,162 @@
+#include "page_host.h"
+
+#include <emscripten.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// The page's script calls these for every event it forwards; they hand it to the one window.
+namespace {
+
+std::unique_ptr<webfront::PageHost> &page()
+{
+    static std::unique_ptr<webfront::PageHost> host;
+    return host;
+}
+
+// The window, unless the page has ended and takes no more input.
+webfront::PageHost *live()
+{
+    webfront::PageHost *host = page().get();
+    return host != nullptr && !host->hasEnded() ? host : nullptr;
+}
+
+std::optional<window::Field> field(int index)
+{
+    if (index < 0 || index > static_cast<int>(window::Field::S)) {
+        return std::nullopt;
+    }
+    return static_cast<window::Field>(index);
+}
+
+std::optional<std::string> text(const char *value)
+{
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+}
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_put_file(const char *name, const char *bytes, int size, bool besidePage)
+{
+    page()->memoryFiles().put(name, std::string(bytes, static_cast<std::size_t>(size)), besidePage);
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_start(const char *list, const char *pageFolder)
+{
+    page()->start(text(list), pageFolder);
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_field_left(int index)
+{
+    if (auto *host = live(); host && field(index)) {
+        host->logic().fieldLeft(*field(index));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_clicked(int index)
+{
+    if (auto *host = live(); host && index >= 0 && index <= static_cast<int>(window::Button::Command4)) {
+        host->logic().clicked(static_cast<window::Button>(index));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_background_double_clicked()
+{
+    if (auto *host = live()) {
+        host->logic().backgroundDoubleClicked();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_message_closed(int message, int answer)
+{
+    if (auto *host = live()) {
+        host->logic().messageClosed(
+            static_cast<window::Message>(message), static_cast<window::Answer>(answer));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_list_chosen(const char *name)
+{
+    if (auto *host = live()) {
+        host->classListChosen(text(name));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_list_dropped(const char *name)
+{
+    if (auto *host = live()) {
+        host->listDropped(name);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE bool ostrevane_key(const char *key, int index, bool modified)
+{
+    auto *host = live();
+    return host != nullptr && host->keyPressed(key, field(index), modified);
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_wheel(int index, double delta, int deltaMode)
+{
+    if (auto *host = live(); host && field(index)) {
+        host->wheelTurned(*field(index), delta, deltaMode);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_full_screen_toggled()
+{
+    if (auto *host = live()) {
+        host->logic().fullScreenToggled();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE bool ostrevane_is_full_screen()
+{
+    auto *host = live();
+    return host != nullptr && host->logic().isFullScreen();
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_full_screen_changed(bool on, int width, int height)
+{
+    if (auto *host = live()) {
+        host->fullScreenChanged(on, width, height);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_visibility_changed(bool hidden)
+{
+    if (auto *host = live()) {
+        host->visibilityChanged(hidden);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_wake()
+{
+    if (auto *host = live()) {
+        host->wake();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_closing()
+{
+    if (auto *host = live()) {
+        host->logic().closing();
+    }
+}
+
+// For the benchmarks: how many roll ticks the logic has run.
+EMSCRIPTEN_KEEPALIVE double ostrevane_roll_ticks()
+{
+    return page() ? static_cast<double>(page()->logic().rollTicks()) : 0;
+}
+
+} // extern "C"
+
+int main()
+{
+    // The runtime stays after main returns: the page's events drive the window from here on.
+    page() = std::make_unique<webfront::PageHost>();
+    return 0;
+}

@@ -1,0 +1,442 @@
+// The page's glue: builds the controls the C++ host describes, forwards their events to it, and calls the
+// Web APIs it asks for. Every decision is the host's or the window logic's.
+var ostrevanePage = (function () {
+    var controls = {};
+    var fieldIndex = { h: 0, m: 1, s: 2 };
+    var buttonIndex = { Command1: 0, Command2: 1, Command4: 2 };
+    var layout = null;
+    var client = null;
+    var menu = null;
+    var audio = null;
+    var wakeTimer = null;
+    var worker = null;
+    var wakeLock = null;
+    var canvas = null;
+    var storageKey = 'ostrevane.classList';
+
+    function text(value, call) {
+        if (value === null || value === undefined) {
+            return call(0);
+        }
+        var size = lengthBytesUTF8(value) + 1;
+        var pointer = _malloc(size);
+        stringToUTF8(value, pointer, size);
+        try {
+            return call(pointer);
+        } finally {
+            _free(pointer);
+        }
+    }
+
+    function putFile(name, bytes, besidePage) {
+        var pointer = _malloc(bytes.length || 1);
+        HEAPU8.set(bytes, pointer);
+        text(name, function (namePointer) {
+            _ostrevane_put_file(namePointer, pointer, bytes.length, besidePage);
+        });
+        _free(pointer);
+    }
+
+    function toBase64(bytes) {
+        var binary = '';
+        for (var i = 0; i < bytes.length; i += 0x8000) {
+            binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        }
+        return btoa(binary);
+    }
+
+    function fromBase64(encoded) {
+        var binary = atob(encoded);
+        var bytes = new Uint8Array(binary.length);
+        for (var i = 0; i < binary.length; ++i) {
+            bytes[i] = binary.charCodeAt(i);
+        }
+        return bytes;
+    }
+
+    function readFile(file, then) {
+        file.arrayBuffer().then(function (buffer) {
+            putFile(file.name, new Uint8Array(buffer), false);
+            text(file.name, then);
+        });
+    }
+
+    function unlockAudio() {
+        // A page may only start sound after a click or a key: the context is made then, for the alarm later.
+        if (!audio && window.AudioContext) {
+            audio = new AudioContext();
+        }
+        if (audio && audio.state === 'suspended') {
+            audio.resume();
+        }
+    }
+
+    function reportFullScreen() {
+        _ostrevane_full_screen_changed(document.fullscreenElement === client, client.clientWidth, client.clientHeight);
+    }
+
+    function hideMenu() {
+        if (menu) {
+            menu.remove();
+            menu = null;
+        }
+    }
+
+    function openMenu(event) {
+        hideMenu();
+        menu = document.createElement('div');
+        menu.setAttribute('role', 'menu');
+        menu.id = 'windowMenu';
+        menu.style.left = event.clientX + 'px';
+        menu.style.top = event.clientY + 'px';
+        var item = document.createElement('button');
+        item.setAttribute('role', 'menuitemcheckbox');
+        item.setAttribute('aria-checked', String(Boolean(_ostrevane_is_full_screen())));
+        item.innerHTML = '<span></span><kbd></kbd>';
+        item.firstChild.textContent = layout.menuText;
+        item.lastChild.textContent = layout.menuKey;
+        item.addEventListener('click', function () {
+            hideMenu();
+            _ostrevane_full_screen_toggled();
+        });
+        menu.append(item);
+        (document.fullscreenElement || document.body).append(menu);
+        item.focus();
+    }
+
+    function listen() {
+        window.addEventListener('pointerdown', unlockAudio, true);
+        window.addEventListener('keydown', unlockAudio, true);
+        window.addEventListener('pointerdown', function (event) {
+            if (menu && !menu.contains(event.target)) {
+                hideMenu();
+            }
+        }, true);
+        document.addEventListener('keydown', function (event) {
+            var field = event.target && fieldIndex[event.target.id];
+            var used = text(event.key, function (key) {
+                return _ostrevane_key(key, field === undefined ? -1 : field, event.altKey || event.ctrlKey || event.metaKey || event.shiftKey);
+            });
+            if (used) {
+                event.preventDefault();
+            }
+        });
+        client.addEventListener('dblclick', function (event) {
+            if (event.target === client) {
+                _ostrevane_background_double_clicked();
+            }
+        });
+        client.addEventListener('contextmenu', function (event) {
+            if (event.target === client) {
+                event.preventDefault();
+                openMenu(event);
+            }
+        });
+        document.addEventListener('fullscreenchange', reportFullScreen);
+        window.addEventListener('resize', reportFullScreen);
+        document.addEventListener('visibilitychange', function () {
+            _ostrevane_visibility_changed(document.hidden);
+        });
+        window.addEventListener('pagehide', function () {
+            _ostrevane_closing();
+        });
+        window.addEventListener('dragover', function (event) {
+            if (event.dataTransfer && Array.prototype.indexOf.call(event.dataTransfer.types, 'Files') >= 0) {
+                event.preventDefault();
+            }
+        }, true);
+        window.addEventListener('drop', function (event) {
+            var file = event.dataTransfer && event.dataTransfer.files[0];
+            if (file) {
+                event.preventDefault();
+                readFile(file, _ostrevane_list_dropped);
+            }
+        }, true);
+    }
+
+    function create(entry) {
+        var tag = { label: 'div', field: 'input', button: 'button' }[entry.kind];
+        var element = document.createElement(tag);
+        element.id = entry.name;
+        element.className = entry.kind;
+        element.style.fontFamily = entry.font;
+        element.style.fontWeight = entry.bold ? 'bold' : 'normal';
+        if (entry.kind === 'field') {
+            element.type = 'text';
+            element.value = entry.text;
+            element.setAttribute('aria-label', entry.accessibleName);
+            element.addEventListener('blur', function () {
+                _ostrevane_field_left(fieldIndex[entry.name]);
+            });
+            element.addEventListener('wheel', function (event) {
+                event.preventDefault();
+                _ostrevane_wheel(fieldIndex[entry.name], event.deltaY, event.deltaMode);
+            }, { passive: false });
+        } else {
+            element.textContent = entry.text;
+        }
+        if (entry.kind === 'button') {
+            element.type = 'button';
+            element.addEventListener('click', function () {
+                _ostrevane_clicked(buttonIndex[entry.name]);
+            });
+        }
+        if (entry.colour) {
+            element.style.color = entry.colour;
+            element.style.backgroundColor = entry.background;
+        }
+        if (entry.framed) {
+            element.classList.add('framed');
+        }
+        if (entry.centred) {
+            element.classList.add('centred');
+        }
+        if (entry.tabIndex >= 0) {
+            element.tabIndex = entry.tabIndex;
+        }
+        controls[entry.name] = element;
+        client.append(element);
+    }
+
+    // The lists beside the page are asked for while the WebAssembly compiles; the names are the logic's,
+    // known once it runs, so each answer waits for them.
+    var besidePage = {};
+    function fetchBesidePage(name) {
+        if (!besidePage[name]) {
+            besidePage[name] = fetch(new URL(name, location.href)).then(function (response) {
+                return response.ok ? response.arrayBuffer() : null;
+            }).catch(function () {
+                return null;
+            });
+        }
+        return besidePage[name];
+    }
+    ['student.txt', 'student.xlsx', 'student.csv'].forEach(fetchBesidePage);
+
+    Module.postRun = (Module.postRun || []).concat(function () {
+        // A list this browser remembers comes first; else the lists beside the page, where it is served.
+        var folder = location.href.replace(/[?#].*$/, '').replace(/[^/]*$/, '');
+        var remembered = null;
+        try {
+            remembered = JSON.parse(localStorage.getItem(storageKey) || 'null');
+        } catch (error) {
+            remembered = null;
+        }
+        if (remembered) {
+            putFile(remembered.name, fromBase64(remembered.bytes), false);
+            text(remembered.name, function (list) {
+                text(folder, function (pageFolder) {
+                    _ostrevane_start(list, pageFolder);
+                });
+            });
+            return;
+        }
+        Promise.all(layout.classLists.map(function (name) {
+            return fetchBesidePage(name).then(function (buffer) {
+                if (buffer) {
+                    putFile(name, new Uint8Array(buffer), true);
+                }
+            });
+        })).then(function () {
+            text(folder, function (pageFolder) {
+                _ostrevane_start(0, pageFolder);
+            });
+        });
+    });
+
+    return {
+        build: function (json) {
+            layout = JSON.parse(json);
+            document.title = layout.caption;
+            document.getElementById('caption').textContent = layout.caption;
+            client = document.getElementById('window');
+            client.style.width = layout.width + 'px';
+            client.style.height = layout.height + 'px';
+            layout.controls.forEach(create);
+            listen();
+        },
+        place: function (name, left, top, width, height, font) {
+            var style = controls[name].style;
+            style.left = left + 'px';
+            style.top = top + 'px';
+            style.width = width + 'px';
+            style.height = height + 'px';
+            style.fontSize = font + 'px';
+        },
+        returnText: function (value) {
+            var size = lengthBytesUTF8(value) + 1;
+            var pointer = _malloc(size);
+            stringToUTF8(value, pointer, size);
+            return pointer;
+        },
+        fieldText: function (name) {
+            return controls[name].value;
+        },
+        setFieldText: function (name, value) {
+            controls[name].value = value;
+        },
+        setFieldLocked: function (name, locked) {
+            controls[name].readOnly = locked;
+        },
+        setCaption: function (name, value, pixels, whole) {
+            var element = controls[name];
+            element.textContent = value;
+            element.style.fontSize = pixels + 'px';
+            if (whole === null) {
+                element.removeAttribute('aria-label');
+            } else {
+                element.setAttribute('aria-label', whole);
+            }
+        },
+        labelWidth: function (name) {
+            return controls[name].clientWidth;
+        },
+        measureText: function (font, value) {
+            canvas = canvas || document.createElement('canvas').getContext('2d');
+            canvas.font = font;
+            return Math.ceil(canvas.measureText(value).width);
+        },
+        showWindow: function (focus) {
+            document.body.classList.add('shown');
+            controls[focus].focus();
+        },
+        beep: function (frequency, seconds) {
+            unlockAudio();
+            if (!audio) {
+                return;
+            }
+            var tone = audio.createOscillator();
+            var volume = audio.createGain();
+            tone.frequency.value = frequency;
+            volume.gain.value = 0.2;
+            tone.connect(volume).connect(audio.destination);
+            tone.start();
+            tone.stop(audio.currentTime + seconds);
+        },
+        showMessage: function (message, title, value, answers, dismiss) {
+            var dialog = document.createElement('dialog');
+            dialog.className = 'message';
+            dialog.setAttribute('aria-labelledby', 'title' + message);
+            dialog.setAttribute('aria-describedby', 'text' + message);
+            dialog.innerHTML = '<h2></h2><p></p><div class="answers"></div>';
+            dialog.children[0].id = 'title' + message;
+            dialog.children[0].textContent = title;
+            dialog.children[1].id = 'text' + message;
+            dialog.children[1].textContent = value;
+            var closed = false;
+            function close(answer) {
+                if (closed) {
+                    return;
+                }
+                closed = true;
+                dialog.close();
+                dialog.remove();
+                _ostrevane_message_closed(message, answer);
+            }
+            answers.forEach(function (offered) {
+                var button = document.createElement('button');
+                button.type = 'button';
+                button.textContent = offered[1];
+                button.addEventListener('click', function () {
+                    close(offered[0]);
+                });
+                dialog.children[2].append(button);
+            });
+            dialog.addEventListener('cancel', function (event) {
+                event.preventDefault();
+                close(dismiss);
+            });
+            (document.fullscreenElement || document.body).append(dialog);
+            dialog.showModal();
+            dialog.querySelector('button').focus();
+        },
+        chooseFile: function (title, accept) {
+            var input = document.createElement('input');
+            input.type = 'file';
+            input.accept = accept;
+            input.title = title;
+            input.addEventListener('change', function () {
+                if (input.files[0]) {
+                    readFile(input.files[0], _ostrevane_list_chosen);
+                } else {
+                    _ostrevane_list_chosen(0);
+                }
+            });
+            input.addEventListener('cancel', function () {
+                _ostrevane_list_chosen(0);
+            });
+            input.click();
+        },
+        setFullScreen: function (on) {
+            if (on && document.fullscreenElement !== client) {
+                client.requestFullscreen().catch(reportFullScreen);
+            } else if (!on && document.fullscreenElement) {
+                document.exitFullscreen().catch(reportFullScreen);
+            }
+        },
+        holdAwake: function (hold) {
+            if (wakeLock) {
+                wakeLock.then(function (sentinel) {
+                    sentinel.release();
+                }, function () {});
+                wakeLock = null;
+            }
+            if (hold && navigator.wakeLock) {
+                wakeLock = navigator.wakeLock.request('screen');
+                wakeLock.catch(function () {});
+            }
+        },
+        ended: function (value) {
+            document.body.classList.add('ended');
+            client.inert = true;
+            document.getElementById('ended').textContent = value;
+            document.querySelectorAll('dialog').forEach(function (dialog) {
+                dialog.remove();
+            });
+        },
+        armWake: function (delay, inWorker) {
+            clearTimeout(wakeTimer);
+            if (delay >= 0) {
+                wakeTimer = setTimeout(_ostrevane_wake, delay);
+            }
+            if (inWorker && !worker) {
+                var source = 'var timer;onmessage=function(e){clearTimeout(timer);'
+                    + 'if(e.data>=0){timer=setTimeout(function(){postMessage(0);},e.data);}};';
+                worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+                worker.onmessage = function () {
+                    _ostrevane_wake();
+                };
+            }
+            if (worker) {
+                worker.postMessage(inWorker ? delay : -1);
+            }
+        },
+        decodeLegacy: function (bytes) {
+            var decoder;
+            try {
+                decoder = new TextDecoder('gb18030');
+            } catch (error) {
+                decoder = new TextDecoder('gbk');
+            }
+            return decoder.decode(bytes);
+        },
+        wallClock: function () {
+            var now = new Date();
+            return [now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(), now.getMinutes(),
+                now.getSeconds(), now.getMilliseconds()];
+        },
+        localeDate: function (year, month, day, latin) {
+            return new Date(year, month - 1, day).toLocaleDateString(undefined, latin ? { numberingSystem: 'latn' } : {});
+        },
+        localeTime: function (hour, minute, second, latin) {
+            return new Date(2000, 0, 1, hour, minute, second).toLocaleTimeString(undefined, latin ? { numberingSystem: 'latn' } : {});
+        },
+        remember: function (name, bytes) {
+            try {
+                localStorage.setItem(storageKey, JSON.stringify({ name: name, bytes: toBase64(bytes) }));
+            } catch (error) {
+                console.warn(error);
+            }
+        },
+    };
+})();

@@ -1,0 +1,55 @@
+#include "page_files.h"
+
+#include <algorithm>
+
+namespace webfront {
+
+void MemoryFiles::put(std::string name, std::string bytes, bool besidePage)
+{
+    m_entries.insert_or_assign(std::move(name), Entry {std::move(bytes), besidePage});
+}
+
+const std::string *MemoryFiles::bytes(std::string_view name) const
+{
+    const auto found = m_entries.find(name);
+    return found == m_entries.end() ? nullptr : &found->second.bytes;
+}
+
+window::FileLook MemoryFiles::look(std::string_view path)
+{
+    window::FileLook result;
+    result.folder = m_pageFolder;
+    const auto found = m_entries.find(path);
+    if (found == m_entries.end()) {
+        result.kind = window::FileLook::Kind::Missing;
+        result.fullPath = m_pageFolder + std::string(path);
+        return result;
+    }
+    result.kind = window::FileLook::Kind::Regular;
+    result.size = found->second.bytes.size();
+    result.fullPath = found->second.besidePage ? m_pageFolder + found->first : found->first;
+    return result;
+}
+
+window::FileRead MemoryFiles::read(std::string_view path, std::size_t maxBytes)
+{
+    window::FileRead result;
+    const auto found = m_entries.find(path);
+    if (found == m_entries.end()) {
+        result.outcome = window::FileRead::Outcome::Missing;
+        return result;
+    }
+    const std::string &bytes = found->second.bytes;
+    result.bytes = bytes.substr(0, std::min(maxBytes, bytes.size()));
+    result.sizeAfter = bytes.size();
+    return result;
+}
+
+std::string MemoryFiles::inFolder(std::string_view folder, std::string_view name)
+{
+    // Every list the page holds lies in one flat folder, under its name.
+    return folder.empty() || folder == m_pageFolder ? std::string(name)
+                                                    : std::string(folder) + "/" + std::string(name);
+}
+
+} // namespace webfront

@@ -1,0 +1,371 @@
+#include "page_host.h"
+
+#include "page_layout.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+// Each call into the page's script; strings go as UTF-8 pointer and length, and come back malloc'd.
+// clang-format off
+EM_JS(void, js_build, (const char *json, int size), { ostrevanePage.build(UTF8ToString(json, size)); });
+EM_JS(void, js_place, (const char *name, int left, int top, int width, int height, int font), {
+    ostrevanePage.place(UTF8ToString(name), left, top, width, height, font);
+});
+EM_JS(char *, js_field_text, (const char *name), {
+    return ostrevanePage.returnText(ostrevanePage.fieldText(UTF8ToString(name)));
+});
+EM_JS(void, js_set_field_text, (const char *name, const char *text, int size), {
+    ostrevanePage.setFieldText(UTF8ToString(name), UTF8ToString(text, size));
+});
+EM_JS(void, js_set_field_locked, (const char *name, bool locked), {
+    ostrevanePage.setFieldLocked(UTF8ToString(name), locked);
+});
+EM_JS(void, js_set_caption, (const char *name, const char *text, int size, int pixels, const char *whole, int wholeSize), {
+    ostrevanePage.setCaption(UTF8ToString(name), UTF8ToString(text, size), pixels, whole ? UTF8ToString(whole, wholeSize) : null);
+});
+EM_JS(int, js_label_width, (const char *name), { return ostrevanePage.labelWidth(UTF8ToString(name)); });
+EM_JS(int, js_measure_text, (const char *font, const char *text, int size), {
+    return ostrevanePage.measureText(UTF8ToString(font), UTF8ToString(text, size));
+});
+EM_JS(void, js_show_window, (const char *focus), { ostrevanePage.showWindow(UTF8ToString(focus)); });
+EM_JS(void, js_beep, (double frequency, double seconds), { ostrevanePage.beep(frequency, seconds); });
+EM_JS(void, js_show_message, (int message, const char *title, const char *text, int size, const char *answers, int dismiss), {
+    ostrevanePage.showMessage(message, UTF8ToString(title), UTF8ToString(text, size), JSON.parse(UTF8ToString(answers)), dismiss);
+});
+EM_JS(void, js_choose_file, (const char *title, const char *accept), {
+    ostrevanePage.chooseFile(UTF8ToString(title), UTF8ToString(accept));
+});
+EM_JS(void, js_write_error, (const char *text, int size), { console.error(UTF8ToString(text, size)); });
+EM_JS(void, js_set_full_screen, (bool on), { ostrevanePage.setFullScreen(on); });
+EM_JS(void, js_hold_awake, (bool hold), { ostrevanePage.holdAwake(hold); });
+EM_JS(void, js_ended, (const char *text), { ostrevanePage.ended(UTF8ToString(text)); });
+EM_JS(void, js_arm_wake, (double delay, bool inWorker), { ostrevanePage.armWake(delay, inWorker); });
+EM_JS(char *, js_decode_legacy, (const char *bytes, int size), {
+    return ostrevanePage.returnText(ostrevanePage.decodeLegacy(HEAPU8.subarray(bytes, bytes + size)));
+});
+EM_JS(void, js_wall_clock, (int *parts), { HEAP32.set(ostrevanePage.wallClock(), parts >> 2); });
+EM_JS(char *, js_locale_date, (int year, int month, int day, bool latin), {
+    return ostrevanePage.returnText(ostrevanePage.localeDate(year, month, day, latin));
+});
+EM_JS(char *, js_locale_time, (int hour, int minute, int second, bool latin), {
+    return ostrevanePage.returnText(ostrevanePage.localeTime(hour, minute, second, latin));
+});
+EM_JS(void, js_remember, (const char *name, const char *bytes, int size), {
+    ostrevanePage.remember(UTF8ToString(name), HEAPU8.subarray(bytes, bytes + size));
+});
+EM_JS(double, js_now, (), { return performance.now(); });
+// clang-format on
+
+namespace webfront {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What closing a box without a button answers: its last.
+constexpr int kNoAnswer = -1;
+// A short tone: the page's beep.
+constexpr double kBeepHertz = 880;
+constexpr double kBeepSeconds = 0.25;
+// How far the DOM's wheel deltas go for one notch of a wheel, by deltaMode: pixels, lines, pages.
+constexpr std::array<double, 3> kWheelNotch {100, 3, 1};
+
+std::string taken(char *text)
+{
+    const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
+    return owned ? std::string(owned.get()) : std::string();
+}
+
+std::string name(window::Field field)
+{
+    return std::string(window::controlName(field));
+}
+
+std::string name(window::Label label)
+{
+    return std::string(window::controlName(label));
+}
+
+std::string twoDigits(int value)
+{
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+} // namespace
+
+runtime::SteadyTime PageClock::now() const
+{
+    const std::chrono::duration<double, std::milli> since(js_now());
+    return runtime::SteadyTime(std::chrono::duration_cast<runtime::SteadyTime::duration>(since));
+}
+
+PageHost::PageHost()
+    : m_logic(*this, m_clock)
+{
+    const std::string json = layoutJson();
+    js_build(json.data(), static_cast<int>(json.size()));
+    layOut({});
+}
+
+void PageHost::start(const std::optional<std::string> &list, std::string pageFolder)
+{
+    m_files.setPageFolder(std::move(pageFolder));
+    m_logic.start(list);
+}
+
+void PageHost::layOut(const window::Placement &placement)
+{
+    m_placement = placement;
+    for (const window::ControlSpec &entry : window::kControls) {
+        const window::PixelRect rect = window::Place(entry.rect, placement);
+        js_place(std::string(entry.name).c_str(), rect.left, rect.top, rect.width, rect.height,
+            pixelSize(entry.font.points));
+    }
+    m_logic.layoutChanged();
+}
+
+void PageHost::classListChosen(const std::optional<std::string> &name)
+{
+    m_listRefused = false;
+    m_logic.classListChosen(name);
+    if (name) {
+        rememberUnlessRefused(*name);
+    }
+}
+
+void PageHost::listDropped(const std::string &name)
+{
+    m_listRefused = false;
+    m_logic.listDropped(name);
+    rememberUnlessRefused(name);
+}
+
+void PageHost::rememberUnlessRefused(const std::string &name)
+{
+    const std::string *bytes = m_files.bytes(name);
+    if (!m_listRefused && !m_ended && bytes != nullptr) {
+        js_remember(name.c_str(), bytes->data(), static_cast<int>(bytes->size()));
+    }
+}
+
+bool PageHost::keyPressed(std::string_view key, std::optional<window::Field> field, bool modified)
+{
+    constexpr std::array<std::pair<std::string_view, window::Key>, 6> keys {{
+        {"F11", window::Key::FullScreen},
+        {"Escape", window::Key::Escape},
+        {"ArrowUp", window::Key::Up},
+        {"ArrowDown", window::Key::Down},
+        {"PageUp", window::Key::PageUp},
+        {"PageDown", window::Key::PageDown},
+    }};
+    for (const auto &[domName, answer] : keys) {
+        if (domName == key) {
+            // A modifier with a key makes it another shortcut, the browser's or the system's.
+            if (modified) {
+                return false;
+            }
+            return m_logic.keyPressed(answer, field);
+        }
+    }
+    return false;
+}
+
+void PageHost::wheelTurned(window::Field field, double delta, int deltaMode)
+{
+    // Notches up are positive; the DOM counts down the page as positive.
+    m_wheelRemainder -= delta / kWheelNotch.at(static_cast<std::size_t>(std::clamp(deltaMode, 0, 2)));
+    const int notches = static_cast<int>(std::trunc(m_wheelRemainder));
+    m_wheelRemainder -= notches;
+    if (notches != 0) {
+        m_logic.wheelTurned(field, notches);
+    }
+}
+
+void PageHost::fullScreenChanged(bool on, int width, int height)
+{
+    // The browser leaves full screen by itself on Esc, and may refuse to enter it: the logic follows.
+    if (on != m_logic.isFullScreen()) {
+        m_logic.fullScreenToggled();
+    }
+    const window::Placement placement
+        = on ? window::FullScreenPlacement(width, height) : window::Placement {};
+    if (placement.scale != m_placement.scale || placement.left != m_placement.left
+        || placement.top != m_placement.top) {
+        layOut(placement);
+    }
+}
+
+void PageHost::visibilityChanged(bool hidden)
+{
+    m_hidden = hidden;
+    armWake();
+    // The browser lets go of a wake lock whenever the page is hidden.
+    if (!hidden && m_screenHeld) {
+        js_hold_awake(true);
+    }
+}
+
+void PageHost::wake()
+{
+    m_logic.wake();
+}
+
+std::string PageHost::fieldText(window::Field field) const
+{
+    return taken(js_field_text(name(field).c_str()));
+}
+
+void PageHost::setFieldText(window::Field field, std::string_view text)
+{
+    js_set_field_text(name(field).c_str(), text.data(), static_cast<int>(text.size()));
+}
+
+void PageHost::setFieldLocked(window::Field field, bool locked)
+{
+    js_set_field_locked(name(field).c_str(), locked);
+}
+
+void PageHost::setCaption(window::Label label, const window::Caption &caption)
+{
+    // A name shown with its middle left out is still read out whole.
+    const bool cut = caption.text != caption.whole;
+    js_set_caption(name(label).c_str(), caption.text.data(), static_cast<int>(caption.text.size()),
+        caption.pixelSize, cut ? caption.whole.data() : nullptr, static_cast<int>(caption.whole.size()));
+}
+
+int PageHost::pixelSize(double points) const
+{
+    return static_cast<int>(std::lround(points * 96.0 / 72.0 * m_placement.scale));
+}
+
+int PageHost::labelWidth(window::Label label) const
+{
+    return js_label_width(name(label).c_str());
+}
+
+int PageHost::measureText(window::Label label, std::string_view text, int pixelSize) const
+{
+    const std::string font = cssFont(window::control(window::controlName(label)).font, pixelSize);
+    return js_measure_text(font.c_str(), text.data(), static_cast<int>(text.size()));
+}
+
+void PageHost::showWindow()
+{
+    js_show_window(std::string(window::kFocusOrder.front()).c_str());
+}
+
+void PageHost::beep()
+{
+    js_beep(kBeepHertz, kBeepSeconds);
+}
+
+void PageHost::showMessage(window::Message message, std::string_view text)
+{
+    if (message == window::Message::LoadError || message == window::Message::ListError) {
+        m_listRefused = true;
+    }
+    std::string answers = "[";
+    const auto offered = window::answers(message);
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        answers += (i == 0 ? "[" : ",[") + std::to_string(static_cast<int>(offered[i].answer)) + ","
+            + jsonString(offered[i].label) + "]";
+    }
+    answers += "]";
+    const int dismiss = offered.empty() ? kNoAnswer : static_cast<int>(offered.back().answer);
+    js_show_message(static_cast<int>(message), std::string(window::kApplicationTitle).c_str(), text.data(),
+        static_cast<int>(text.size()), answers.c_str(), dismiss);
+}
+
+void PageHost::chooseClassList(std::string_view)
+{
+    // A browser's chooser opens where it likes: a page knows no folders. It takes the first filter's
+    // patterns, "*.txt;*.csv" becoming ".txt,.csv".
+    std::string accept;
+    for (const char c : window::kClassListFilters.front().patterns) {
+        accept += c == ';' ? ',' : c;
+    }
+    accept.erase(std::remove(accept.begin(), accept.end(), '*'), accept.end());
+    js_choose_file(std::string(window::kChooseListTitle).c_str(), accept.c_str());
+}
+
+void PageHost::writeError(std::string_view text)
+{
+    js_write_error(text.data(), static_cast<int>(text.size()));
+}
+
+void PageHost::setFullScreen(bool on)
+{
+    js_set_full_screen(on);
+}
+
+void PageHost::holdScreenAwake(bool hold)
+{
+    m_screenHeld = hold;
+    js_hold_awake(hold);
+}
+
+void PageHost::quit(int status)
+{
+    m_logic.closing();
+    scheduleWake(std::nullopt);
+    m_ended = true;
+    const std::string text = std::string(window::kApplicationTitle) + " 已经退出（状态 "
+        + std::to_string(status) + "）。重新载入这一页可以再次打开。";
+    js_ended(text.c_str());
+}
+
+void PageHost::scheduleWake(std::optional<runtime::SteadyTime> when)
+{
+    m_wake = when;
+    armWake();
+}
+
+void PageHost::armWake()
+{
+    if (!m_wake || m_ended) {
+        js_arm_wake(-1, false);
+        return;
+    }
+    const auto wait = std::max(std::chrono::ceil<std::chrono::milliseconds>(*m_wake - m_clock.now()), 0ms);
+    // A hidden page's own timers are held back to once a second, then once a minute; a worker's are not,
+    // so there it keeps the time as well.
+    js_arm_wake(static_cast<double>(wait.count()), m_hidden);
+}
+
+std::string PageHost::decodeLegacy(std::string_view bytes)
+{
+    return taken(js_decode_legacy(bytes.data(), static_cast<int>(bytes.size())));
+}
+
+window::WallTime PageHost::readWallClock()
+{
+    std::array<int, 7> parts {};
+    js_wall_clock(parts.data());
+    window::WallTime when;
+    when.year = parts[0];
+    when.month = parts[1];
+    when.day = parts[2];
+    when.hour = parts[3];
+    when.minute = parts[4];
+    when.second = parts[5];
+    when.intoSecond = std::chrono::milliseconds(parts[6]);
+    return when;
+}
+
+std::string PageHost::formatClock(const window::WallTime &when, window::ClockForm form)
+{
+    const std::string date = form.date == window::DateForm::Locale
+        ? taken(js_locale_date(when.year, when.month, when.day, form.latinDigits))
+        : std::to_string(when.year) + "-" + twoDigits(when.month) + "-" + twoDigits(when.day);
+    const std::string time = form.time == window::TimeForm::Locale
+        ? taken(js_locale_time(when.hour, when.minute, when.second, form.latinDigits))
+        : twoDigits(when.hour) + ":" + twoDigits(when.minute) + ":" + twoDigits(when.second);
+    return date + " " + time;
+}
+
+} // namespace webfront

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "page_clock.h"
+#include "page_files.h"
+#include "window/host.h"
+#include "window/layout.h"
+#include "window/window_logic.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace webfront {
+
+// The window as a page: the page's script builds the controls from the layout table and forwards their
+// events here; this does what the logic asks through the Web APIs. No rule lives here.
+class PageHost final : public window::Host
+{
+public:
+    PageHost();
+    PageHost(const PageHost &) = delete;
+    PageHost &operator=(const PageHost &) = delete;
+
+    // The page folder's address, and the list to start with (a remembered one), or nothing.
+    void start(const std::optional<std::string> &list, std::string pageFolder);
+    [[nodiscard]] MemoryFiles &memoryFiles() { return m_files; }
+    [[nodiscard]] window::WindowLogic &logic() { return m_logic; }
+    // After the page has ended nothing is taken any more.
+    [[nodiscard]] bool hasEnded() const { return m_ended; }
+
+    void classListChosen(const std::optional<std::string> &name);
+    void listDropped(const std::string &name);
+    // A key by its DOM name, pressed in a field or elsewhere; true when it was used.
+    [[nodiscard]] bool keyPressed(std::string_view key, std::optional<window::Field> field, bool modified);
+    // A wheel's turn as the DOM reports it (pixels, lines or pages).
+    void wheelTurned(window::Field field, double delta, int deltaMode);
+    // Full screen began or ended (or was refused), or the page's size changed meanwhile.
+    void fullScreenChanged(bool on, int width, int height);
+    void visibilityChanged(bool hidden);
+    void wake();
+
+    [[nodiscard]] std::string fieldText(window::Field field) const override;
+    void setFieldText(window::Field field, std::string_view text) override;
+    void setFieldLocked(window::Field field, bool locked) override;
+    void setCaption(window::Label label, const window::Caption &caption) override;
+    [[nodiscard]] int pixelSize(double points) const override;
+    [[nodiscard]] int labelWidth(window::Label label) const override;
+    [[nodiscard]] int measureText(window::Label label, std::string_view text, int pixelSize) const override;
+
+    void showWindow() override;
+    void beep() override;
+    void showMessage(window::Message message, std::string_view text) override;
+    void chooseClassList(std::string_view folder) override;
+    void writeError(std::string_view text) override;
+    void setFullScreen(bool on) override;
+    void holdScreenAwake(bool hold) override;
+    void quit(int status) override;
+    void scheduleWake(std::optional<runtime::SteadyTime> when) override;
+
+    [[nodiscard]] window::FileSystem &files() override { return m_files; }
+    [[nodiscard]] std::string decodeLegacy(std::string_view bytes) override;
+    [[nodiscard]] window::WallTime readWallClock() override;
+    [[nodiscard]] std::string formatClock(const window::WallTime &when, window::ClockForm form) override;
+
+private:
+    void layOut(const window::Placement &placement);
+    void armWake();
+    // The list just handed over is kept by the browser for the next visit, unless the logic refused it.
+    void rememberUnlessRefused(const std::string &name);
+
+    PageClock m_clock;
+    MemoryFiles m_files;
+    window::Placement m_placement;
+    std::optional<runtime::SteadyTime> m_wake;
+    double m_wheelRemainder = 0;
+    bool m_hidden = false;
+    bool m_screenHeld = false;
+    bool m_listRefused = false;
+    bool m_ended = false;
+    window::WindowLogic m_logic;
+};
+
+} // namespace webfront

@@ -1,0 +1,156 @@
+#include "page_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+namespace webfront {
+
+namespace {
+
+struct Face
+{
+    std::string_view face;
+    std::string_view families;
+};
+
+// The first two of 黑体 have half-width digits, as the Windows face: 48 px a digit at 72 pt.
+constexpr std::array<Face, 3> kFaces {{
+    {"黑体",
+        R"("黑体", SimHei, "Heiti SC", "WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei", "Noto Sans CJK SC", sans-serif)"},
+    {"宋体", R"("宋体", SimSun, "Songti SC", "AR PL UMing CN", "Noto Serif CJK SC", serif)"},
+    {"隶书", R"("隶书", LiSu, STLiti, "AR PL UKai CN", "WenQuanYi Zen Hei", serif)"},
+}};
+
+// The screen reader's name of each field, by its unit as Label1 shows it above them.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kFieldNames {{
+    {"h", "时"},
+    {"m", "分"},
+    {"s", "秒"},
+}};
+
+} // namespace
+
+std::string jsonString(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                constexpr std::string_view hex = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[static_cast<unsigned char>(c) >> 4];
+                out += hex[static_cast<unsigned char>(c) & 15];
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+namespace {
+
+std::string quoted(std::string_view text)
+{
+    return jsonString(text);
+}
+
+std::string colour(const window::Rgb &rgb)
+{
+    return quoted("rgb(" + std::to_string(rgb.red) + "," + std::to_string(rgb.green) + ","
+        + std::to_string(rgb.blue) + ")");
+}
+
+std::string_view kindName(window::ControlKind kind)
+{
+    switch (kind) {
+    case window::ControlKind::Label:
+        return "label";
+    case window::ControlKind::TextField:
+        return "field";
+    case window::ControlKind::Button:
+        return "button";
+    }
+    return {};
+}
+
+std::string control(const window::ControlSpec &entry)
+{
+    std::string json = "{\"name\":" + quoted(entry.name) + ",\"kind\":" + quoted(kindName(entry.kind))
+        + ",\"text\":" + quoted(entry.text) + ",\"font\":" + quoted(fontFamilies(entry.font.face))
+        + ",\"bold\":" + (entry.font.bold ? "true" : "false");
+    const auto focus = std::find(window::kFocusOrder.begin(), window::kFocusOrder.end(), entry.name);
+    json += ",\"tabIndex\":"
+        + std::to_string(
+            focus == window::kFocusOrder.end() ? -1 : 1 + std::distance(window::kFocusOrder.begin(), focus));
+    for (const auto &[name, unit] : kFieldNames) {
+        if (name == entry.name) {
+            json += ",\"accessibleName\":" + quoted(unit);
+        }
+    }
+    if (entry.kind == window::ControlKind::TextField) {
+        json += ",\"colour\":" + colour(window::kFieldText)
+            + ",\"background\":" + colour(window::kFieldBackground);
+    }
+    // The draw label: red names on a dark panel, centred.
+    if (entry.name == window::controlName(window::Label::Label2)) {
+        json += ",\"colour\":" + colour(window::kDrawText)
+            + ",\"background\":\"rgb(0,0,0)\",\"framed\":true,"
+              "\"centred\":true";
+    }
+    return json + "}";
+}
+
+} // namespace
+
+std::string fontFamilies(std::string_view face)
+{
+    for (const Face &known : kFaces) {
+        if (known.face == face) {
+            return std::string(known.families);
+        }
+    }
+    return quoted(face) + ", sans-serif";
+}
+
+std::string cssFont(const window::FontSpec &font, int pixelSize)
+{
+    return std::string(font.bold ? "bold " : "") + std::to_string(pixelSize) + "px "
+        + fontFamilies(font.face);
+}
+
+std::string layoutJson()
+{
+    const std::string_view menu = window::kFullScreenMenuText;
+    const auto tab = menu.find('\t');
+    std::string json = "{\"caption\":" + quoted(window::kCaption)
+        + ",\"width\":" + std::to_string(window::kClientWidth / window::kTwipsPerPixelAt96Dpi)
+        + ",\"height\":" + std::to_string(window::kClientHeight / window::kTwipsPerPixelAt96Dpi)
+        + ",\"menuText\":" + quoted(menu.substr(0, tab))
+        + ",\"menuKey\":" + quoted(tab == std::string_view::npos ? std::string_view {} : menu.substr(tab + 1))
+        + ",\"classLists\":[";
+    for (std::size_t i = 0; i < window::kClassListNames.size(); ++i) {
+        json += (i == 0 ? "" : ",") + quoted(window::kClassListNames[i]);
+    }
+    json += "],\"controls\":[";
+    for (std::size_t i = 0; i < window::kControls.size(); ++i) {
+        json += (i == 0 ? "" : ",") + control(window::kControls[i]);
+    }
+    return json + "]}";
+}
+
+} // namespace webfront

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "window/host.h"
+#include "window/layout.h"
+
+#include <string>
+#include <string_view>
+
+namespace webfront {
+
+// The CSS font of a face of the layout table: the Windows face first, then those other systems have.
+[[nodiscard]] std::string fontFamilies(std::string_view face);
+[[nodiscard]] std::string cssFont(const window::FontSpec &font, int pixelSize);
+
+// A text as a JSON string, quotes included.
+[[nodiscard]] std::string jsonString(std::string_view text);
+
+// Everything the page's script needs to build the window, as JSON: the caption, each control of the
+// layout table in creation order with its text, font, colours and place in the tab order.
+[[nodiscard]] std::string layoutJson();
+
+} // namespace webfront

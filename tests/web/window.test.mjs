@@ -1,0 +1,219 @@
+// The page does what the desktop window does, driven as a person would: through the browser's events,
+// with the page's clock faked where time matters.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+import { CAPTION, TITLE, Page, fileUrl, launch, pageFolder, serve } from './support.mjs';
+
+const NAMES = ['Ann', 'Bob', 'Cy'];
+const list = (names) => Buffer.from(names.join('\r\n') + '\r\n');
+
+let browser;
+const cleanups = [];
+before(async () => {
+    browser = await launch();
+});
+after(async () => {
+    for (const cleanup of cleanups.reverse()) {
+        await cleanup();
+    }
+    await browser.close();
+});
+
+// The page served with a class list beside it, its window shown.
+async function served({ names = NAMES, clock = true, files, ...options } = {}) {
+    const folder = pageFolder(files || { 'student.txt': list(names) });
+    const server = await serve(folder);
+    const page = await Page.open(browser, server.url, { clock, ...options });
+    cleanups.push(() => page.close(), () => server.close(), () => fs.rmSync(folder, { recursive: true, force: true }));
+    return page;
+}
+
+// The draw label once a draw has settled: the roll lasts two seconds.
+async function draw(page) {
+    await page.click('Command4');
+    await page.page.clock.runFor(2100);
+    return page.text('Label2');
+}
+
+describe('opening', () => {
+    for (const via of ['http', 'file']) {
+        test(`opens with 0 5 0 and its caption, from ${via}`, async () => {
+            let page;
+            if (via === 'http') {
+                page = await (await served({ clock: false })).shown();
+            } else {
+                const folder = pageFolder();
+                page = await Page.open(browser, fileUrl(folder));
+                cleanups.push(() => page.close(), () => fs.rmSync(folder, { recursive: true, force: true }));
+                await page.waitForBox();
+                await page.chooseList('class.txt', list(NAMES));
+                await page.shown();
+            }
+            assert.equal(await page.time(), '0 5 0');
+            assert.equal(await page.page.title(), CAPTION);
+            assert.equal(await page.text('caption'), CAPTION);
+            assert.equal(await page.text('Label3'), '看谁最幸运？');
+            await page.page.waitForFunction(() => document.getElementById('Label4').textContent !== '');
+            assert.match(await page.text('Label4'), /\d\d:\d\d:\d\d$/);
+            assert.equal(await page.page.evaluate(() => document.activeElement.id), 'm');
+            assert.deepEqual(page.errors.filter((error) => !/student\.|Failed to load/.test(error)), []);
+        });
+    }
+
+    test('every control is an element named as in the layout, placed in pixels of the twips', async () => {
+        const page = await (await served({ clock: false })).shown();
+        const controls = await page.page.evaluate(() => ['h', 'm', 's', 'Label1', 'Label2', 'Label3', 'Label4',
+            'Command1', 'Command2', 'Command4'].map((id) => {
+            const element = document.getElementById(id);
+            return { id, tag: element.tagName, left: element.offsetLeft, top: element.offsetTop,
+                width: element.offsetWidth, height: element.offsetHeight };
+        }));
+        const tags = Object.fromEntries(controls.map((control) => [control.id, control.tag]));
+        assert.deepEqual(tags, { h: 'INPUT', m: 'INPUT', s: 'INPUT', Label1: 'DIV', Label2: 'DIV', Label3: 'DIV',
+            Label4: 'DIV', Command1: 'BUTTON', Command2: 'BUTTON', Command4: 'BUTTON' });
+        // The hours field at 720, 1140 twips, 1695 x 1575: 15 twips a pixel.
+        assert.deepEqual(controls.find((control) => control.id === 'h'),
+            { id: 'h', tag: 'INPUT', left: 48, top: 76, width: 113, height: 105 });
+        const style = await page.page.evaluate(() => {
+            const h = getComputedStyle(document.getElementById('h'));
+            const draw = getComputedStyle(document.getElementById('Label2'));
+            return { colour: h.color, background: h.backgroundColor, family: h.fontFamily, drawColour: draw.color };
+        });
+        assert.equal(style.colour, 'rgb(0, 255, 0)');
+        assert.equal(style.background, 'rgb(0, 0, 0)');
+        assert.match(style.family, /^黑体, SimHei/);
+        assert.equal(style.drawColour, 'rgb(255, 0, 0)');
+    });
+});
+
+describe('the countdown', () => {
+    test('typed time is normalised when focus leaves', async () => {
+        const page = await (await served()).shown();
+        for (const [field, typed, shown] of [['m', 'abc', '0'], ['h', '99', '23'], ['s', '-7', '0'], ['m', '12.9', '12']]) {
+            await page.typeInto(field, typed);
+            assert.equal(await page.text(field), typed);
+            await page.page.keyboard.press('Tab');
+            assert.equal(await page.text(field), shown, `${field} after "${typed}"`);
+        }
+    });
+
+    test('counts down to the alarm, which beeps and opens its box', async () => {
+        const page = await (await served()).shown();
+        await page.typeInto('m', '0');
+        await page.typeInto('s', '3');
+        await page.click('Command1');
+        assert.ok(await page.locked('s'));
+        const seen = [await page.text('s')];
+        for (let step = 0; step < 8 && !(await page.box()); ++step) {
+            await page.page.clock.runFor(500);
+            const value = await page.text('s');
+            if (seen.at(-1) !== value) {
+                seen.push(value);
+            }
+        }
+        assert.deepEqual(seen, ['3', '2', '1', '0']);
+        const box = await page.waitForBox();
+        assert.deepEqual(box, { title: TITLE, text: '时间到！', buttons: ['确定'], modal: true });
+        assert.equal((await page.tones()).length, 1);
+        assert.ok(await page.locked('h'), 'locked until the box is closed');
+        await page.pressBoxButton('确定');
+        assert.ok(!(await page.locked('h')) && !(await page.locked('m')) && !(await page.locked('s')));
+        assert.equal(await page.time(), '0 0 0');
+    });
+
+    test('pauses and goes on', async () => {
+        const page = await (await served()).shown();
+        await page.click('Command1');
+        await page.page.clock.runFor(1000);
+        assert.equal(await page.time(), '0 4 59');
+        await page.click('Command1');
+        await page.page.clock.runFor(3000);
+        assert.equal(await page.time(), '0 4 59');
+        assert.ok(await page.locked('m'));
+        await page.click('Command1');
+        await page.page.clock.runFor(1000);
+        assert.equal(await page.time(), '0 4 58');
+    });
+
+    test('a reset mid-run stops it at 0 5 0', async () => {
+        const page = await (await served()).shown();
+        await page.typeInto('h', '1');
+        await page.typeInto('m', '0');
+        await page.click('Command1');
+        await page.page.clock.runFor(1000);
+        assert.equal(await page.time(), '0 59 59');
+        await page.click('Command2');
+        assert.equal(await page.time(), '0 5 0');
+        assert.ok(!(await page.locked('m')));
+        await page.page.clock.runFor(1300);
+        assert.equal(await page.time(), '0 5 0');
+    });
+
+    test('the wheel and the keys step a field, not a locked one', async () => {
+        const page = await (await served()).shown();
+        await page.page.hover('#m');
+        await page.page.mouse.wheel(0, -100);
+        await page.page.waitForFunction(() => document.getElementById('m').value === '6');
+        await page.page.focus('#s');
+        for (const [key, shown] of [['ArrowUp', '1'], ['PageUp', '11'], ['ArrowDown', '10'], ['PageDown', '0']]) {
+            await page.page.keyboard.press(key);
+            assert.equal(await page.text('s'), shown, `s after ${key}`);
+        }
+        await page.click('Command1');
+        await page.page.focus('#m');
+        await page.page.keyboard.press('ArrowUp');
+        await page.page.mouse.wheel(0, -100);
+        await page.page.clock.runFor(100);
+        assert.equal(await page.text('m'), '6');
+    });
+});
+
+describe('the draw', () => {
+    test('never repeats a name until the reset', async () => {
+        const page = await (await served()).shown();
+        await page.click('Command4');
+        await page.page.clock.runFor(500);
+        assert.ok(NAMES.includes(await page.text('Label2')), 'names roll in the label');
+        await page.page.clock.runFor(1600);
+        const winners = [await page.text('Label2')];
+        winners.push(await draw(page), await draw(page));
+        assert.deepEqual([...winners].sort(), NAMES);
+        assert.equal(await draw(page), '');
+        assert.equal(await page.text('Label3'), '都抽过了，按复位');
+        await page.click('Command2');
+        assert.equal(await page.text('Label2'), '');
+        assert.ok(NAMES.includes(await draw(page)));
+    });
+
+    test('a name too long for the label is shown cut, and read out whole', async () => {
+        const long = '欧阳'.repeat(30);
+        const page = await (await served({ names: [long] })).shown();
+        const shown = await draw(page);
+        assert.notEqual(shown, long);
+        assert.ok(shown.includes('…'));
+        assert.equal(await page.page.getAttribute('#Label2', 'aria-label'), long);
+        const fits = await page.page.evaluate(() => {
+            const label = document.getElementById('Label2');
+            return label.scrollWidth <= label.clientWidth;
+        });
+        assert.ok(fits, 'the shown text fits the label');
+    });
+});
+
+describe('the credits', () => {
+    test('open on a double click on the background only', async () => {
+        const page = await (await served({ clock: false })).shown();
+        await page.page.dblclick('#Label3');
+        await page.page.dblclick('#Label2');
+        assert.equal(await page.box(), null);
+        const window = await page.page.locator('#window').boundingBox();
+        await page.page.mouse.dblclick(window.x + 20, window.y + 150);
+        const box = await page.waitForBox();
+        assert.equal(box.title, TITLE);
+        assert.match(box.text, /^程序设计 .+ \d{4}\.\d{2}\.\d{2}$/);
+        assert.deepEqual(box.buttons, ['确定']);
+        await page.pressBoxButton('确定');
+        assert.equal(await page.time(), '0 5 0');
+    });
+});
