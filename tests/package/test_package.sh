@@ -95,7 +95,7 @@ begin "command line"
 headless=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 [ "$("${headless[@]}" /usr/bin/ostrevane --version)" = "ostrevane $version" ]
 help=$("${headless[@]}" /usr/bin/ostrevane --help)
-grep -q '^用法: ostrevane \[名单\]' <<<"$help"
+grep -q '^用法：ostrevane \[名单\]' <<<"$help"
 # A wrong argument may be told once Qt has taken its own options (-platform, -style…), so with a display.
 status=0
 QT_QPA_PLATFORM=offscreen /usr/bin/ostrevane --no-such-option 2>/dev/null || status=$?
