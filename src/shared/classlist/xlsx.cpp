@@ -1,6 +1,6 @@
 #include "xlsx.h"
 
-#include "utf8.h"
+#include "runtime/text_encoding.h"
 #include "xml.h"
 #include "zip.h"
 
@@ -74,7 +74,7 @@ constexpr std::size_t kMaxRows = 1048576;
                 value = value * 16 + static_cast<char32_t>(std::max(digit, 0));
             }
             if (hex && (value < 0xD800 || value > 0xDFFF)) {
-                AppendUtf8(value, out);
+                runtime::AppendUtf8(out, value);
                 at += 6;
                 continue;
             }

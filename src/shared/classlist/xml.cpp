@@ -1,6 +1,6 @@
 #include "xml.h"
 
-#include "utf8.h"
+#include "runtime/text_encoding.h"
 
 #include <algorithm>
 #include <optional>
@@ -117,7 +117,7 @@ namespace {
         if (!IsXmlChar(value)) {
             return false;
         }
-        AppendUtf8(value, out);
+        runtime::AppendUtf8(out, value);
     } else {
         // Any other name would be a custom entity, which only a document type could declare.
         return false;

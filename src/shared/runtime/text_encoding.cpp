@@ -172,25 +172,6 @@ struct Utf8Step
     return little ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
 }
 
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 [[nodiscard]] std::string decodeUtf8(std::string_view bytes)
 {
     std::string out;
@@ -200,7 +181,7 @@ void appendUtf8(std::string &out, char32_t c)
         if (step.wellFormed) {
             out.append(bytes.substr(pos, step.length));
         } else {
-            appendUtf8(out, kReplacement);
+            AppendUtf8(out, kReplacement);
         }
         pos += step.length;
     }
@@ -231,13 +212,13 @@ void appendUtf8(std::string &out, char32_t c)
     for (std::size_t pos = 0; pos < end; pos += 2) {
         const char32_t unit = unitAt(pos);
         if (isHighSurrogate(unit) && pos + 2 < end && isLowSurrogate(unitAt(pos + 2))) {
-            appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(pos + 2) - 0xDC00));
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(pos + 2) - 0xDC00));
             pos += 2;
         } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
             // The unit after an unpaired one is read on its own, so a line end there stays.
-            appendUtf8(out, kReplacement);
+            AppendUtf8(out, kReplacement);
         } else {
-            appendUtf8(out, unit);
+            AppendUtf8(out, unit);
         }
     }
     return out;
@@ -280,6 +261,25 @@ std::string DecodeClassList(std::string_view bytes, const LegacyDecoder &legacyD
         break;
     }
     return legacyDecode(text);
+}
+
+void AppendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 } // namespace runtime

@@ -47,4 +47,7 @@ using LegacyDecoder = std::function<std::string(std::string_view)>;
 // every line end and makes none, so the text has as many lines as the file.
 [[nodiscard]] std::string DecodeClassList(std::string_view bytes, const LegacyDecoder &legacyDecode);
 
+// Appends one code point, which the caller has checked to be a Unicode scalar value, as UTF-8.
+void AppendUtf8(std::string &out, char32_t c);
+
 } // namespace runtime
