@@ -152,7 +152,13 @@ class App:
         self.close()
 
     def wait_window(self):
-        self.driver("wait-window", CAPTION, 60000)
+        try:
+            self.driver("wait-window", CAPTION, 60000)
+        except AssertionError as error:
+            # What the program did instead, for a failure on a machine nobody can look at.
+            status = self.process.poll()
+            raise AssertionError(f"{error}; the program {'runs' if status is None else f'ended with {status}'}"
+                                 f", its errors: {self.error_text().strip()!r}") from None
 
     def close(self):
         if self.folder is None:
@@ -450,6 +456,8 @@ class ProgramTest(unittest.TestCase):
                 app.click("Command4")
                 wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
                 self.assertIn(app.settled(), WORKBOOK_NAMES)
+                app.driver("close-window")
+                self.assertEqual(app.process.wait(30), 0)
 
     def test_a_list_dropped_on_the_window(self):
         lists = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-drop-")

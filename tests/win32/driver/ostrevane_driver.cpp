@@ -177,11 +177,9 @@ public:
         if (command == L"wait-window") {
             arguments(1, 2);
             caption_ = words[1];
-            if (!waitFor(timeout(2), [&] {
-                    const HWND window = FindWindowW(nullptr, caption_.c_str());
-                    return window && IsWindowVisible(window);
-                }))
-                throw Failure("no visible window \"" + utf8(caption_) + "\" appeared");
+            if (!waitFor(timeout(2), [&] { return IsWindowVisible(window(false)); }))
+                throw Failure("no visible window \"" + utf8(caption_) + "\" appeared ("
+                    + std::to_string(windowsCaptioned(caption_).size()) + " hidden)");
             ok();
         } else if (command == L"get-text") {
             arguments(1, 1);
@@ -280,12 +278,40 @@ public:
 private:
     static void ok() { printLine(L"ok"); }
 
-    HWND window() const
+    // Every top-level window with exactly this caption: a program that was just ended may leave one behind
+    // for a moment, which must not hide the new program's.
+    static std::vector<HWND> windowsCaptioned(const std::wstring &caption)
     {
-        const HWND found = FindWindowW(nullptr, caption_.c_str());
-        if (!found)
+        struct Search
+        {
+            const std::wstring *caption;
+            std::vector<HWND> found;
+        } search {&caption, {}};
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                // The caption the system keeps: sends nothing to a window of another program.
+                auto &search = *reinterpret_cast<Search *>(data);
+                std::wstring text(search.caption->size() + 2, L'\0');
+                text.resize(std::max(0, GetWindowTextW(window, text.data(), int(text.size()))));
+                if (text == *search.caption)
+                    search.found.push_back(window);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    // The visible window with the caption, else a hidden one (null if none, unless it must exist).
+    HWND window(bool mustExist = true) const
+    {
+        const std::vector<HWND> found = windowsCaptioned(caption_);
+        const auto visible
+            = std::find_if(found.begin(), found.end(), [](HWND w) { return IsWindowVisible(w); });
+        if (visible != found.end())
+            return *visible;
+        if (found.empty() && mustExist)
             throw Failure("no window \"" + utf8(caption_) + "\"");
-        return found;
+        return found.empty() ? nullptr : found.front();
     }
 
     DWORD processId() const
