@@ -1,6 +1,7 @@
 // The page's figures beside their goals: its size, its load to the first frame and its memory beside a
 // bare page of the same size with one label of Chinese text, the CPU it takes during draws, and how many
-// roll ticks the logic runs a second.
+// roll ticks the logic runs a second. The CPU of a bare page that only repaints one label of names as often
+// as a roll does is printed beside it: what the browser itself takes for those frames.
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, pageFolder, pagePath, serve } from '../../tests/web/support.mjs';
@@ -15,6 +16,11 @@ function barePage(size) {
     const tail = '--></body></html>';
     return head + 'x'.repeat(Math.max(0, size - Buffer.byteLength(head + tail))) + tail;
 }
+
+// A bare page whose one label of names changes once a frame, as the draw label does during a roll.
+const rollingPage = '<!doctype html><html lang="zh-CN"><head><meta charset="utf-8"><title>bare</title></head><body>'
+    + '<div id="label" style="width: 345px; height: 97px; border: 1px solid; color: red; background: #000;'
+    + ' font: 80px SimSun, \'AR PL UMing CN\', serif; text-align: center">看谁最幸运？</div></body></html>';
 
 async function rendererCpu(browserSession) {
     const { processInfo } = await browserSession.send('SystemInfo.getProcessInfo');
@@ -52,27 +58,53 @@ async function load(url, shownScript) {
     }
 }
 
+// The window as it stands once shown, saved as plain HTML of the page's size with no script: what the
+// browser takes to lay out and paint these controls in these fonts, whatever builds them.
+async function staticWindow(url, size) {
+    const browser = await launch();
+    try {
+        const page = await (await browser.newContext({ viewport: { width: 1280, height: 720 } })).newPage();
+        await page.goto(url);
+        await page.waitForFunction(() => document.body.classList.contains('shown'));
+        const html = await page.evaluate(() => {
+            document.querySelectorAll('script').forEach((script) => script.remove());
+            return '<!doctype html>' + document.documentElement.outerHTML;
+        });
+        const tail = '-->';
+        return html.replace('</body>', '<!--' + 'x'.repeat(Math.max(0, size - Buffer.byteLength(html) - 7)) + tail + '</body>');
+    } finally {
+        await browser.close();
+    }
+}
+
 function median(values) {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.floor(sorted.length / 2)];
 }
 
 const names = Array.from({ length: 45 }, (_, i) => `学生${i + 1}`).join('\r\n');
-const folder = pageFolder({ 'student.txt': Buffer.from(names), 'bare.html': barePage(fs.statSync(pagePath).size) });
+const folder = pageFolder({ 'student.txt': Buffer.from(names), 'bare.html': barePage(fs.statSync(pagePath).size),
+    'rolling.html': rollingPage });
 const server = await serve(folder);
 const rows = [];
 try {
     const size = fs.statSync(pagePath).size;
     rows.push(['page size', `${(size / KiB).toFixed(0)} KiB`, '≤ 600 KiB', size <= 600 * KiB]);
 
+    fs.writeFileSync(path.join(folder, 'window.html'), await staticWindow(server.url, size));
     const ours = [];
     const bare = [];
+    const still = [];
     for (let round = 0; round < ROUNDS; ++round) {
         ours.push(await load(server.url, "return document.body.classList.contains('shown')"));
         bare.push(await load(server.folderUrl + 'bare.html', "return document.getElementById('label') !== null"));
+        still.push(await load(server.folderUrl + 'window.html', "return document.body.classList.contains('shown')"));
     }
-    const loadRatio = median(ours.map((o) => o.firstFrame)) / median(bare.map((b) => b.firstFrame));
-    rows.push(['load to first frame', `${median(ours.map((o) => o.firstFrame)).toFixed(0)} ms vs ${median(bare.map((b) => b.firstFrame)).toFixed(0)} ms bare = ${loadRatio.toFixed(2)} ×`, '≤ 1.3 ×', loadRatio <= 1.3]);
+    const bareFrame = median(bare.map((b) => b.firstFrame));
+    const loadRatio = median(ours.map((o) => o.firstFrame)) / bareFrame;
+    rows.push(['load to first frame', `${median(ours.map((o) => o.firstFrame)).toFixed(0)} ms vs ${bareFrame.toFixed(0)} ms bare = ${loadRatio.toFixed(2)} ×`, '≤ 1.3 ×', loadRatio <= 1.3]);
+    const stillFrame = median(still.map((w) => w.firstFrame));
+    rows.push(['  the same window as plain HTML', `${stillFrame.toFixed(0)} ms = ${(stillFrame / bareFrame).toFixed(2)} × bare`, '', true]);
     const memoryRatio = median(ours.map((o) => o.memory)) / median(bare.map((b) => b.memory));
     rows.push(['memory (renderer RSS)', `${(median(ours.map((o) => o.memory)) / KiB / KiB).toFixed(1)} MiB vs ${(median(bare.map((b) => b.memory)) / KiB / KiB).toFixed(1)} MiB bare = ${memoryRatio.toFixed(2)} ×`, '≤ 1.3 ×', memoryRatio <= 1.3]);
 
@@ -98,6 +130,27 @@ try {
         const ticks = (await page.evaluate(() => Module._ostrevane_roll_ticks())) - ticksBefore;
         const share = (cpu / elapsed) * 100;
         rows.push(['CPU of the page during draws', `${share.toFixed(1)} % of a core`, '≤ 5 %', share <= 5]);
+
+        // The same ten seconds of a bare page repainting its label on every frame.
+        await page.goto(server.folderUrl + 'rolling.html');
+        await page.waitForTimeout(1000);
+        const bareBefore = await rendererCpu(session);
+        const bareStarted = Date.now();
+        await page.evaluate(() => new Promise((resolve) => {
+            const label = document.getElementById('label');
+            const until = performance.now() + 10000;
+            const frame = (now) => {
+                label.textContent = `学生${1 + Math.floor(Math.random() * 45)}`;
+                if (now < until) {
+                    requestAnimationFrame(frame);
+                } else {
+                    resolve();
+                }
+            };
+            requestAnimationFrame(frame);
+        }));
+        const bareShare = (((await rendererCpu(session)) - bareBefore) / ((Date.now() - bareStarted) / 1000)) * 100;
+        rows.push(['  a bare page repainting one label', `${bareShare.toFixed(1)} % of a core (our draws: ${(share / bareShare).toFixed(2)} ×)`, '', true]);
         // Each roll lasts the logic's two seconds.
         const perSecond = ticks / (draws * 2);
         rows.push(['roll ticks a second', perSecond.toFixed(0), '≥ 800', perSecond >= 800]);
@@ -111,5 +164,6 @@ try {
 
 const width = Math.max(...rows.map((row) => row[0].length));
 for (const [name, figure, goal, met] of rows) {
-    console.log(`${name.padEnd(width)}  ${figure.padEnd(44)}  goal ${goal.padEnd(10)} ${met ? 'met' : 'MISSED'}`);
+    const verdict = goal ? `goal ${goal.padEnd(10)} ${met ? 'met' : 'MISSED'}` : '(for comparison)';
+    console.log(`${name.padEnd(width)}  ${figure.padEnd(44)}  ${verdict}`);
 }

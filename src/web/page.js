@@ -12,6 +12,8 @@ var ostrevanePage = (function () {
     var worker = null;
     var wakeLock = null;
     var canvas = null;
+    // One formatter of each kind, made once: a new one for every date is most of the page's start.
+    var formats = {};
     var storageKey = 'ostrevane.classList';
 
     function text(value, call) {
@@ -69,6 +71,18 @@ var ostrevanePage = (function () {
         if (audio && audio.state === 'suspended') {
             audio.resume();
         }
+    }
+
+    // The browser's own date or time format, as toLocaleDateString and toLocaleTimeString give it.
+    function format(kind, latin, fields) {
+        var key = kind + (latin ? ' latn' : '');
+        if (!formats[key]) {
+            if (latin) {
+                fields.numberingSystem = 'latn';
+            }
+            formats[key] = new Intl.DateTimeFormat(undefined, fields);
+        }
+        return formats[key];
     }
 
     function reportFullScreen() {
@@ -288,17 +302,19 @@ var ostrevanePage = (function () {
                 element.setAttribute('aria-label', whole);
             }
         },
-        labelWidth: function (name) {
-            return controls[name].clientWidth;
-        },
         measureText: function (font, value) {
-            canvas = canvas || document.createElement('canvas').getContext('2d');
-            canvas.font = font;
+            if (!canvas) {
+                canvas = document.createElement('canvas').getContext('2d');
+                canvas.font = font;
+            } else if (canvas.font !== font) {
+                canvas.font = font;
+            }
             return Math.ceil(canvas.measureText(value).width);
         },
         showWindow: function (focus) {
             document.body.classList.add('shown');
-            controls[focus].focus();
+            // The window opens where the page starts: nothing to scroll to, so no layout is asked for here.
+            controls[focus].focus({ preventScroll: true });
         },
         beep: function (frequency, seconds) {
             unlockAudio();
@@ -426,10 +442,12 @@ var ostrevanePage = (function () {
                 now.getSeconds(), now.getMilliseconds()];
         },
         localeDate: function (year, month, day, latin) {
-            return new Date(year, month - 1, day).toLocaleDateString(undefined, latin ? { numberingSystem: 'latn' } : {});
+            return format('date', latin, { year: 'numeric', month: 'numeric', day: 'numeric' })
+                .format(new Date(year, month - 1, day));
         },
         localeTime: function (hour, minute, second, latin) {
-            return new Date(2000, 0, 1, hour, minute, second).toLocaleTimeString(undefined, latin ? { numberingSystem: 'latn' } : {});
+            return format('time', latin, { hour: 'numeric', minute: 'numeric', second: 'numeric' })
+                .format(new Date(2000, 0, 1, hour, minute, second));
         },
         remember: function (name, bytes) {
             try {

@@ -28,7 +28,6 @@ EM_JS(void, js_set_field_locked, (const char *name, bool locked), {
 EM_JS(void, js_set_caption, (const char *name, const char *text, int size, int pixels, const char *whole, int wholeSize), {
     ostrevanePage.setCaption(UTF8ToString(name), UTF8ToString(text, size), pixels, whole ? UTF8ToString(whole, wholeSize) : null);
 });
-EM_JS(int, js_label_width, (const char *name), { return ostrevanePage.labelWidth(UTF8ToString(name)); });
 EM_JS(int, js_measure_text, (const char *font, const char *text, int size), {
     return ostrevanePage.measureText(UTF8ToString(font), UTF8ToString(text, size));
 });
@@ -245,7 +244,10 @@ int PageHost::pixelSize(double points) const
 
 int PageHost::labelWidth(window::Label label) const
 {
-    return js_label_width(name(label).c_str());
+    // From the place the label was given, not read back from the page: reading it makes the browser lay
+    // the page out at once, and a roll asks on every frame.
+    const std::string_view controlName = window::controlName(label);
+    return window::Place(window::control(controlName).rect, m_placement).width - 2 * frameWidth(controlName);
 }
 
 int PageHost::measureText(window::Label label, std::string_view text, int pixelSize) const

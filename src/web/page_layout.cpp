@@ -108,14 +108,22 @@ std::string control(const window::ControlSpec &entry)
     }
     // The draw label: red names on a dark panel, centred.
     if (entry.name == window::controlName(window::Label::Label2)) {
-        json += ",\"colour\":" + colour(window::kDrawText)
-            + ",\"background\":\"rgb(0,0,0)\",\"framed\":true,"
-              "\"centred\":true";
+        json
+            += ",\"colour\":" + colour(window::kDrawText) + ",\"background\":\"rgb(0,0,0)\",\"centred\":true";
+    }
+    if (frameWidth(entry.name) > 0) {
+        json += ",\"framed\":true";
     }
     return json + "}";
 }
 
 } // namespace
+
+int frameWidth(std::string_view name)
+{
+    // The draw label's single-line border.
+    return name == window::controlName(window::Label::Label2) ? 1 : 0;
+}
 
 std::string fontFamilies(std::string_view face)
 {

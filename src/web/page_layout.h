@@ -12,6 +12,9 @@ namespace webfront {
 [[nodiscard]] std::string fontFamilies(std::string_view face);
 [[nodiscard]] std::string cssFont(const window::FontSpec &font, int pixelSize);
 
+// The width of a control's frame on each side, in CSS pixels: its text has the rest.
+[[nodiscard]] int frameWidth(std::string_view name);
+
 // A text as a JSON string, quotes included.
 [[nodiscard]] std::string jsonString(std::string_view text);
 
