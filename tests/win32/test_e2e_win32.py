@@ -165,7 +165,13 @@ class App:
             return
         self.driver.close()
         if self.process.poll() is None:
-            self.process.kill()
+            # Closed as a person would, so the next program meets a server with nothing half torn down; killed
+            # only if it will not go.
+            try:
+                run_driver_once("close-window", timeout=30)
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
         self.process.wait(30)
         self.output.close()
         self.errors.close()
