@@ -85,6 +85,33 @@ var ostrevanePage = (function () {
         return formats[key];
     }
 
+    // How much ink a text leaves in a font: a bold that is no darker than the regular is no bold at all.
+    function ink(font, sample) {
+        var drawing = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
+        drawing.canvas.width = 200;
+        drawing.canvas.height = 64;
+        drawing.font = font;
+        drawing.textBaseline = 'top';
+        drawing.fillText(sample, 4, 4);
+        var pixels = drawing.getImageData(0, 0, 200, 64).data;
+        var sum = 0;
+        for (var i = 3; i < pixels.length; i += 4) {
+            sum += pixels[i];
+        }
+        return sum;
+    }
+
+    // A face with no bold of its own, of medium weight, the browser shows bold as regular: such text is
+    // drawn bold as the desktop draws it, a second time a little to the right.
+    function emboldenWhereMissing() {
+        layout.controls.forEach(function (entry) {
+            var sample = entry.text.trim() || '2026';
+            if (entry.bold && ink('bold 40px ' + entry.font, sample) < 1.1 * ink('40px ' + entry.font, sample)) {
+                controls[entry.name].classList.add('embolden');
+            }
+        });
+    }
+
     function reportFullScreen() {
         _ostrevane_full_screen_changed(document.fullscreenElement === client, client.clientWidth, client.clientHeight);
     }
@@ -267,6 +294,7 @@ var ostrevanePage = (function () {
             client.style.width = layout.width + 'px';
             client.style.height = layout.height + 'px';
             layout.controls.forEach(create);
+            emboldenWhereMissing();
             listen();
         },
         place: function (name, left, top, width, height, font) {

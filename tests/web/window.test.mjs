@@ -87,6 +87,52 @@ describe('opening', () => {
     });
 });
 
+// How far a control's pixels stand from its background, summed: more for bold text than for regular.
+async function ink(page, id) {
+    const picture = (await page.page.locator('#' + id).screenshot()).toString('base64');
+    return page.page.evaluate((png) => new Promise((resolve) => {
+        const image = new Image();
+        image.onload = () => {
+            const drawing = document.createElement('canvas').getContext('2d');
+            drawing.canvas.width = image.width;
+            drawing.canvas.height = image.height;
+            drawing.drawImage(image, 0, 0);
+            const pixels = drawing.getImageData(0, 0, image.width, image.height).data;
+            const light = (i) => pixels[i] + pixels[i + 1] + pixels[i + 2];
+            const counts = new Map();
+            for (let i = 0; i < pixels.length; i += 4) {
+                counts.set(light(i), (counts.get(light(i)) || 0) + 1);
+            }
+            const background = [...counts].sort((x, y) => y[1] - x[1])[0][0];
+            let sum = 0;
+            for (let i = 0; i < pixels.length; i += 4) {
+                sum += Math.abs(light(i) - background);
+            }
+            resolve(sum);
+        };
+        image.src = 'data:image/png;base64,' + png;
+    }), picture);
+}
+
+describe('bold text', () => {
+    // The faces found here have no bold of their own; some the browser emboldens, some it leaves regular.
+    for (const id of ['h', 'Label4', 'Command1']) {
+        test(`${id} is drawn bold, whatever bold its face has`, async () => {
+            const page = await (await served()).shown();
+            await page.page.clock.pauseAt(Date.now() + 2000);
+            await page.page.waitForFunction(() => document.getElementById('Label4').textContent !== '');
+            const bold = await ink(page, id);
+            await page.page.evaluate((name) => {
+                const element = document.getElementById(name);
+                element.style.fontWeight = 'normal';
+                element.classList.remove('embolden');
+            }, id);
+            const regular = await ink(page, id);
+            assert.ok(bold > 1.1 * regular, `bold ${bold}, regular ${regular}`);
+        });
+    }
+});
+
 describe('the countdown', () => {
     test('typed time is normalised when focus leaves', async () => {
         const page = await (await served()).shown();
