@@ -239,8 +239,7 @@ var ostrevanePage = (function () {
         client.append(element);
     }
 
-    // The lists beside the page are asked for while the WebAssembly compiles; the names are the logic's,
-    // known once it runs, so each answer waits for them.
+    // The lists beside the page, asked for as soon as the logic names them, while the window is built.
     var besidePage = {};
     function fetchBesidePage(name) {
         if (!besidePage[name]) {
@@ -252,7 +251,6 @@ var ostrevanePage = (function () {
         }
         return besidePage[name];
     }
-    ['student.txt', 'student.xlsx', 'student.csv'].forEach(fetchBesidePage);
 
     Module.postRun = (Module.postRun || []).concat(function () {
         // A list this browser remembers comes first; else the lists beside the page, where it is served.
@@ -288,6 +286,7 @@ var ostrevanePage = (function () {
     return {
         build: function (json) {
             layout = JSON.parse(json);
+            layout.classLists.forEach(fetchBesidePage);
             document.title = layout.caption;
             document.getElementById('caption').textContent = layout.caption;
             client = document.getElementById('window');
