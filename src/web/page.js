@@ -14,6 +14,7 @@ var ostrevanePage = (function () {
     var canvas = null;
     // One formatter of each kind, made once: a new one for every date is most of the page's start.
     var formats = {};
+    var emboldenAsked = false;
     var storageKey = 'ostrevane.classList';
 
     function text(value, call) {
@@ -293,7 +294,6 @@ var ostrevanePage = (function () {
             client.style.width = layout.width + 'px';
             client.style.height = layout.height + 'px';
             layout.controls.forEach(create);
-            emboldenWhereMissing();
             listen();
         },
         place: function (name, left, top, width, height, font) {
@@ -342,6 +342,14 @@ var ostrevanePage = (function () {
             document.body.classList.add('shown');
             // The window opens where the page starts: nothing to scroll to, so no layout is asked for here.
             controls[focus].focus({ preventScroll: true });
+            // Asked once the first frame has loaded the faces, not before it: loading them costs more than
+            // anything else at the start.
+            if (!emboldenAsked) {
+                emboldenAsked = true;
+                requestAnimationFrame(function () {
+                    setTimeout(emboldenWhereMissing);
+                });
+            }
         },
         beep: function (frequency, seconds) {
             unlockAudio();

@@ -119,6 +119,8 @@ describe('bold text', () => {
     for (const id of ['h', 'Label4', 'Command1']) {
         test(`${id} is drawn bold, whatever bold its face has`, async () => {
             const page = await (await served()).shown();
+            // After the first frame, once the page has seen which faces it has.
+            await page.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50))));
             await page.page.clock.pauseAt(Date.now() + 2000);
             await page.page.waitForFunction(() => document.getElementById('Label4').textContent !== '');
             const bold = await ink(page, id);
