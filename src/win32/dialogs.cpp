@@ -31,6 +31,29 @@ TaskDialogIndirectFunction taskDialogIndirect()
         reinterpret_cast<void (*)()>(GetProcAddress(controls, "TaskDialogIndirect")));
 }
 
+using GetOpenFileNameFunction = decltype(&GetOpenFileNameW);
+
+// The common dialogs are loaded when a list is first chosen, from the system folder only: most lessons
+// never open the chooser, and they are the largest library the program would otherwise load at start.
+GetOpenFileNameFunction getOpenFileName()
+{
+    static const GetOpenFileNameFunction function = []() -> GetOpenFileNameFunction {
+        // By its full path: a file of that name in the program's or the list's folder is never loaded.
+        std::wstring path(MAX_PATH, L'\0');
+        path.resize(GetSystemDirectoryW(path.data(), MAX_PATH));
+        if (path.empty() || path.size() >= MAX_PATH) {
+            return nullptr;
+        }
+        const HMODULE dialogs = LoadLibraryW((path + L"\\comdlg32.dll").c_str());
+        if (dialogs == nullptr) {
+            return nullptr;
+        }
+        return reinterpret_cast<GetOpenFileNameFunction>(
+            reinterpret_cast<void (*)()>(GetProcAddress(dialogs, "GetOpenFileNameW")));
+    }();
+    return function;
+}
+
 bool isError(window::Message message)
 {
     return message == window::Message::LoadError;
@@ -121,7 +144,8 @@ std::optional<std::string> chooseClassListFile(HWND owner, std::string_view fold
     dialog.lpstrTitle = title.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     // Cancelled, or the dialog failed: either way no list was chosen.
-    if (!GetOpenFileNameW(&dialog)) {
+    const GetOpenFileNameFunction open = getOpenFileName();
+    if (open == nullptr || !open(&dialog)) {
         return std::nullopt;
     }
     file.resize(std::wcslen(file.c_str()));

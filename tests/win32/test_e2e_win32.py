@@ -33,8 +33,13 @@ FIXTURES = os.path.join(ROOT, "tests", "fixtures", "classlists")
 # The names in the workbook fixtures header_chinese.*.xlsx, written by two spreadsheet programs.
 WORKBOOK_NAMES = ["王小明", "李华", "Zoë Müller"]
 
-# "退出" in the class list error box: a button of a task dialog, not IDCANCEL.
+# "选择名单…" and "退出" in the class list error box: buttons of a task dialog, not IDOK and IDCANCEL.
+CHOOSE_BUTTON = 100
 QUIT_BUTTON = 101
+# The title of the Open dialog that chooses a class list.
+CHOOSER_TITLE = "选择班级名单"
+# Its file name box (cmb13 of the system's dialog template).
+CHOOSER_FILE_NAME = 1148
 
 # Dialog control IDs, as the layout table gives them.
 ID = {"h": 1001, "m": 1002, "s": 1003, "Command1": 1101, "Command2": 1102, "Command4": 1104,
@@ -434,6 +439,32 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(app.process.wait(30), 1)
         self.assertIn("找不到班级名单文件", app.error_text())
         self.assertIn(app.windows_path("student.txt"), app.error_text())
+
+    def test_a_list_chosen_in_the_open_dialog_after_the_error(self):
+        lists = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-chosen-")
+        self.addCleanup(lists.cleanup)
+        chosen = os.path.join(lists.name, "三年二班.txt")
+        with open(chosen, "wb") as file:
+            file.write(("\r\n".join(OTHER_NAMES) + "\r\n").encode("gbk"))
+        app = self.start(class_list=None)
+        app.lone_box()
+        app.close_lone_box(CHOOSE_BUTTON)
+        # The system's Open dialog, typed into and answered with Enter as a person would.
+        for command in (["wait-window", CHOOSER_TITLE, 60000],
+                        ["--window", CHOOSER_TITLE, "set-text", CHOOSER_FILE_NAME, windows_path(chosen)]):
+            status, _, error = run_driver_once(*command, timeout=90)
+            self.assertEqual(status, 0, error)
+        dialog = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + CHOOSER_TITLE],
+                                                 capture_output=True, text=True).stdout.split(),
+                          what="the Open dialog on the X server")[0]
+        subprocess.run(["xdotool", "windowactivate", "--sync", dialog], check=True, timeout=60)
+        subprocess.run(["xdotool", "key", "Return"], check=True, timeout=60)
+        app.wait_window()
+        app.click("Command4")
+        wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
+        self.assertIn(app.settled(), OTHER_NAMES)
+        app.driver("close-window")
+        self.assertEqual(app.process.wait(30), 0)
 
     def test_a_list_given_on_the_command_line(self):
         lists = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-lists-")
