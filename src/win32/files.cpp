@@ -91,9 +91,19 @@ window::FileRead Files::read(std::string_view path, std::size_t maxBytes)
         result.outcome = Outcome::NotRegular;
         return result;
     }
-    result.bytes.resize(maxBytes);
+    // Room for what the file holds now, plus a byte to see it grow; more only if it does, up to the cap.
+    // A list of a few hundred bytes does not take the cap's megabytes.
+    LARGE_INTEGER sizeBefore {};
+    const std::size_t expected = GetFileSizeEx(file.get(), &sizeBefore) && sizeBefore.QuadPart >= 0
+        ? static_cast<std::size_t>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(sizeBefore.QuadPart), maxBytes))
+        : 0;
+    result.bytes.resize(std::min(maxBytes, std::max<std::size_t>(expected + 1, 4096)));
     std::size_t filled = 0;
-    while (filled < result.bytes.size()) {
+    while (filled < maxBytes) {
+        if (filled == result.bytes.size()) {
+            result.bytes.resize(std::min(maxBytes, result.bytes.size() * 2));
+        }
         DWORD got = 0;
         const auto wanted = static_cast<DWORD>(std::min<std::size_t>(result.bytes.size() - filled, MAXDWORD));
         if (!ReadFile(file.get(), result.bytes.data() + filled, wanted, &got, nullptr)) {
@@ -107,6 +117,7 @@ window::FileRead Files::read(std::string_view path, std::size_t maxBytes)
         filled += got;
     }
     result.bytes.resize(filled);
+    result.bytes.shrink_to_fit();
     LARGE_INTEGER size {};
     result.sizeAfter = GetFileSizeEx(file.get(), &size) ? static_cast<std::uint64_t>(size.QuadPart) : filled;
     m_file = std::move(file);
