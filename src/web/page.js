@@ -12,7 +12,8 @@ var ostrevanePage = (function () {
     var worker = null;
     var wakeLock = null;
     var canvas = null;
-    // One formatter of each kind, made once: a new one for every date is most of the page's start.
+    // One formatter of each kind, made once: making one costs far more than formatting with it, and the
+    // clock line's choice formats two dozen dates at the start.
     var formats = {};
     var emboldenAsked = false;
     var storageKey = 'ostrevane.classList';
@@ -330,10 +331,9 @@ var ostrevanePage = (function () {
             }
         },
         measureText: function (font, value) {
-            if (!canvas) {
-                canvas = document.createElement('canvas').getContext('2d');
-                canvas.font = font;
-            } else if (canvas.font !== font) {
+            canvas = canvas || document.createElement('canvas').getContext('2d');
+            // Setting a font parses it again, even the same one.
+            if (canvas.font !== font) {
                 canvas.font = font;
             }
             return Math.ceil(canvas.measureText(value).width);
