@@ -97,11 +97,16 @@ def unescaped(line):
 
 
 def run_driver_once(*words, timeout=60):
-    """One command in a driver of its own: (exit status, output lines, error text)."""
-    result = subprocess.run([WINE_RUN, DRIVER, *map(str, words)], capture_output=True, timeout=timeout,
-                            preexec_fn=die_with_parent)
-    lines = [unescaped(line) for line in result.stdout.decode("utf-8").splitlines()]
-    return result.returncode, lines, result.stderr.decode("utf-8", "replace")
+    """One command in a driver of its own: (exit status, output lines, error text). Its output goes to
+    files, not pipes: a Wine program may start Wine's own helpers, which outlive it and would hold a pipe
+    open until they end."""
+    with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
+        status = subprocess.run([WINE_RUN, DRIVER, *map(str, words)], stdout=output, stderr=errors,
+                                timeout=timeout, preexec_fn=die_with_parent).returncode
+        output.seek(0)
+        errors.seek(0)
+        lines = [unescaped(line) for line in output.read().decode("utf-8").splitlines()]
+        return status, lines, errors.read().decode("utf-8", "replace")
 
 
 class Driver:
@@ -195,7 +200,10 @@ class App:
         line (then the box itself, titled as the program, stands in for it). Asks until there is one."""
         def box():
             for window in ((), ("--window", TITLE)):
-                status, lines, _ = run_driver_once(*window, "wait-box", 1000)
+                try:
+                    status, lines, _ = run_driver_once(*window, "wait-box", 1000)
+                except subprocess.TimeoutExpired:  # a driver slow to start under load: ask again
+                    continue
                 if status == 0:
                     return window, lines
             return None
@@ -246,6 +254,17 @@ class App:
                 text, since = now, time.monotonic()
         return text
 
+
+    def draw(self):
+        """Draws a name and gives it once the roll has settled."""
+        self.click("Command4")
+        wait_for(lambda: self.text("Label2") != "", what="the draw to roll")
+        return self.settled()
+
+    def close_window(self):
+        """Closes the window as its close box would, and gives the program's exit status."""
+        self.driver("close-window")
+        return self.process.wait(30)
     def client_origin(self):
         """The client area's top-left corner on the screen: the frame's borders are equal left, right and
         below, and the caption takes the rest above."""
@@ -257,6 +276,15 @@ class App:
 def windows_path(path):
     """How the program sees a Linux path: Wine puts the Linux root at Z:."""
     return "Z:" + path.replace("/", "\\")
+
+
+def activate(title):
+    """Gives the X server's keyboard focus to the visible window whose title starts with this, as a click
+    on it would: keys then go where a person's would."""
+    window = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title],
+                                             capture_output=True, text=True).stdout.split(),
+                      what=f"the window {title!r} on the X server")[0]
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True, timeout=60)
 
 
 def project_version():
@@ -305,6 +333,14 @@ def runs(columns):
 
 
 class ProgramTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The first program under a fresh Wine server starts Wine's desktop and services, which can take a
+        # minute on a busy machine: paid here, before any test's own bounds.
+        status, _, error = run_driver_once("sleep", 0, timeout=600)
+        if status != 0:
+            raise AssertionError("the driver does not run under Wine: " + error.strip())
+
     def start(self, **options):
         app = App(**options)
         self.addCleanup(app.close)
@@ -424,10 +460,8 @@ class ProgramTest(unittest.TestCase):
     def test_a_long_name_is_shown_shortened_and_read_whole(self):
         name = "欧阳" + "长" * 100 + "名"
         app = self.started(class_list=(name + "\r\n").encode("utf-8"))
-        app.click("Command4")
-        wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
         # What screen readers read: the whole name, although the label shows it with its middle left out.
-        self.assertEqual(app.settled(), name)
+        self.assertEqual(app.draw(), name)
 
     def test_missing_class_list_shows_the_error_and_ends_with_status_1(self):
         app = self.start(class_list=None)
@@ -454,17 +488,11 @@ class ProgramTest(unittest.TestCase):
                         ["--window", CHOOSER_TITLE, "set-text", CHOOSER_FILE_NAME, windows_path(chosen)]):
             status, _, error = run_driver_once(*command, timeout=90)
             self.assertEqual(status, 0, error)
-        dialog = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + CHOOSER_TITLE],
-                                                 capture_output=True, text=True).stdout.split(),
-                          what="the Open dialog on the X server")[0]
-        subprocess.run(["xdotool", "windowactivate", "--sync", dialog], check=True, timeout=60)
+        activate(CHOOSER_TITLE)
         subprocess.run(["xdotool", "key", "Return"], check=True, timeout=60)
         app.wait_window()
-        app.click("Command4")
-        wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
-        self.assertIn(app.settled(), OTHER_NAMES)
-        app.driver("close-window")
-        self.assertEqual(app.process.wait(30), 0)
+        self.assertIn(app.draw(), OTHER_NAMES)
+        self.assertEqual(app.close_window(), 0)
 
     def test_a_list_given_on_the_command_line(self):
         lists = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-lists-")
@@ -480,21 +508,15 @@ class ProgramTest(unittest.TestCase):
         for case, path in cases.items():
             with self.subTest(case), App(arguments=[windows_path(path)]) as app:
                 app.wait_window()
-                app.click("Command4")
-                wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
-                self.assertIn(app.settled(), OTHER_NAMES)
-                app.driver("close-window")
-                self.assertEqual(app.process.wait(30), 0)
+                self.assertIn(app.draw(), OTHER_NAMES)
+                self.assertEqual(app.close_window(), 0)
 
     def test_a_workbook_given_on_the_command_line(self):
         for fixture in ("header_chinese.openpyxl.xlsx", "header_chinese.libreoffice.xlsx"):
             with self.subTest(fixture), App(arguments=[windows_path(os.path.join(FIXTURES, fixture))]) as app:
                 app.wait_window()
-                app.click("Command4")
-                wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
-                self.assertIn(app.settled(), WORKBOOK_NAMES)
-                app.driver("close-window")
-                self.assertEqual(app.process.wait(30), 0)
+                self.assertIn(app.draw(), WORKBOOK_NAMES)
+                self.assertEqual(app.close_window(), 0)
 
     def test_a_list_dropped_on_the_window(self):
         lists = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-drop-")
@@ -511,14 +533,10 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(title, TITLE)
         self.assertIn(windows_path(bad), text)
         app.driver("close-box")
-        app.click("Command4")
-        wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
-        self.assertIn(app.settled(), NAMES)
+        self.assertIn(app.draw(), NAMES)
         app.driver("drop", windows_path(good))
         wait_for(lambda: app.text("Label2") == "", what="the draw label to clear for the new list")
-        app.click("Command4")
-        wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
-        self.assertIn(app.settled(), OTHER_NAMES)
+        self.assertIn(app.draw(), OTHER_NAMES)
 
     def test_f11_fills_the_screen_and_escape_gives_the_window_back(self):
         app = self.started()
@@ -526,10 +544,7 @@ class ProgramTest(unittest.TestCase):
         screen = "0 0 " + subprocess.run(["xdotool", "getdisplaygeometry"], check=True, capture_output=True,
                                          text=True).stdout.strip()
         # Keys as the X server delivers them, to the window that has the focus.
-        window = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + CAPTION],
-                                                 capture_output=True, text=True).stdout.split(),
-                          what="the window on the X server")[0]
-        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True, timeout=60)
+        activate(CAPTION)
         for key, rect in (("F11", screen), ("Escape", windowed)):
             subprocess.run(["xdotool", "key", key], check=True, timeout=60)
             wait_for(lambda: app.driver("window-rect") == rect, what=f"the window at {rect} after {key}")
