@@ -2,20 +2,11 @@
 // on the window, or remembered by the browser from the last time.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { after, before, describe, test } from 'node:test';
-import { TITLE, Page, fileUrl, fixture, gbk, launch, pageFolder, serve, utf16le } from './support.mjs';
+import { describe, test } from 'node:test';
+import { TITLE, Page, fileUrl, fixture, gbk, pageFolder, serve, utf16le, browserForFile } from './support.mjs';
 
-let browser;
-const cleanups = [];
-before(async () => {
-    browser = await launch();
-});
-after(async () => {
-    for (const cleanup of cleanups.reverse()) {
-        await cleanup();
-    }
-    await browser.close();
-});
+const shared = browserForFile();
+const { cleanups } = shared;
 
 function folderWith(files) {
     const folder = pageFolder(files);
@@ -24,7 +15,7 @@ function folderWith(files) {
 }
 
 async function open(url, options = { clock: true }) {
-    const page = await Page.open(browser, url, options);
+    const page = await Page.open(shared.browser, url, options);
     cleanups.push(() => page.close());
     return page;
 }

@@ -1,25 +1,16 @@
 // Full screen, the wake lock, and the alarm of a page the teacher has hidden behind another tab.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { after, before, describe, test } from 'node:test';
-import { Page, launch, pageFolder, serve } from './support.mjs';
+import { describe, test } from 'node:test';
+import { Page, pageFolder, serve, browserForFile } from './support.mjs';
 
-let browser;
-const cleanups = [];
-before(async () => {
-    browser = await launch();
-});
-after(async () => {
-    for (const cleanup of cleanups.reverse()) {
-        await cleanup();
-    }
-    await browser.close();
-});
+const shared = browserForFile();
+const { cleanups } = shared;
 
 async function served(options = {}) {
     const folder = pageFolder({ 'student.txt': Buffer.from('Ann\r\nBob\r\n') });
     const server = await serve(folder);
-    const page = await Page.open(browser, server.url, options);
+    const page = await Page.open(shared.browser, server.url, options);
     cleanups.push(() => page.close(), () => server.close(), () => fs.rmSync(folder, { recursive: true, force: true }));
     return page.shown();
 }

@@ -1,5 +1,6 @@
 // What every page test needs: Debian's Chromium driven by playwright-core, the page served from a folder
 // of its own on 127.0.0.1 or opened from file://, and a person's view of the window and its boxes.
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -20,6 +21,22 @@ export const chromiumArgs = ['--no-sandbox', '--disable-gpu', '--disable-quic', 
 // One browser for a test file; each test gets a context of its own, so nothing is remembered between them.
 export async function launch() {
     return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs });
+}
+
+// The browser of a test file, launched before its tests and closed after them, with what they leave to
+// clean up (pages, servers, folders), undone last first.
+export function browserForFile() {
+    const shared = { browser: null, cleanups: [] };
+    before(async () => {
+        shared.browser = await launch();
+    });
+    after(async () => {
+        for (const cleanup of shared.cleanups.reverse()) {
+            await cleanup();
+        }
+        await shared.browser.close();
+    });
+    return shared;
 }
 
 export function temporaryFolder() {

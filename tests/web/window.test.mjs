@@ -2,29 +2,20 @@
 // with the page's clock faked where time matters.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { after, before, describe, test } from 'node:test';
-import { CAPTION, TITLE, Page, fileUrl, launch, pageFolder, serve } from './support.mjs';
+import { describe, test } from 'node:test';
+import { CAPTION, TITLE, Page, fileUrl, pageFolder, serve, browserForFile } from './support.mjs';
 
 const NAMES = ['Ann', 'Bob', 'Cy'];
 const list = (names) => Buffer.from(names.join('\r\n') + '\r\n');
 
-let browser;
-const cleanups = [];
-before(async () => {
-    browser = await launch();
-});
-after(async () => {
-    for (const cleanup of cleanups.reverse()) {
-        await cleanup();
-    }
-    await browser.close();
-});
+const shared = browserForFile();
+const { cleanups } = shared;
 
 // The page served with a class list beside it, its window shown.
 async function served({ names = NAMES, clock = true, files, ...options } = {}) {
     const folder = pageFolder(files || { 'student.txt': list(names) });
     const server = await serve(folder);
-    const page = await Page.open(browser, server.url, { clock, ...options });
+    const page = await Page.open(shared.browser, server.url, { clock, ...options });
     cleanups.push(() => page.close(), () => server.close(), () => fs.rmSync(folder, { recursive: true, force: true }));
     return page;
 }
@@ -44,7 +35,7 @@ describe('opening', () => {
                 page = await (await served({ clock: false })).shown();
             } else {
                 const folder = pageFolder();
-                page = await Page.open(browser, fileUrl(folder));
+                page = await Page.open(shared.browser, fileUrl(folder));
                 cleanups.push(() => page.close(), () => fs.rmSync(folder, { recursive: true, force: true }));
                 await page.waitForBox();
                 await page.chooseList('class.txt', list(NAMES));
