@@ -270,10 +270,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::Wheel: {
-        m_wheelRemainder += static_cast<QWheelEvent *>(event)->angleDelta().y();
-        const int notches = m_wheelRemainder / QWheelEvent::DefaultDeltasPerStep;
-        m_wheelRemainder %= QWheelEvent::DefaultDeltasPerStep;
-        m_logic.wheelTurned(*id, notches);
+        static_assert(QWheelEvent::DefaultDeltasPerStep == window::kWheelPerNotch);
+        m_logic.wheelTurned(*id, static_cast<QWheelEvent *>(event)->angleDelta().y());
         return true;
     }
     default:

@@ -87,7 +87,6 @@ private:
     // Where the window was before full screen, to go back to.
     QRect m_normalGeometry;
     // Eighths of a degree the wheel turned short of a whole notch (touchpads give small steps).
-    int m_wheelRemainder = 0;
     qtfront::ScreenSaverInhibitor m_screenSaver;
     // The alarm's box, built ahead of the alarm.
     QPointer<QMessageBox> m_timeUpBox;

@@ -177,12 +177,12 @@ bool PageHost::keyPressed(std::string_view key, std::optional<window::Field> fie
 void PageHost::wheelTurned(window::Field field, double delta, int deltaMode)
 {
     // Notches up are positive; the DOM counts down the page as positive.
-    m_wheelRemainder -= delta / kWheelNotch.at(static_cast<std::size_t>(std::clamp(deltaMode, 0, 2)));
-    const int notches = static_cast<int>(std::trunc(m_wheelRemainder));
-    m_wheelRemainder -= notches;
-    if (notches != 0) {
-        m_logic.wheelTurned(field, notches);
-    }
+    const double notches = -delta / kWheelNotch.at(static_cast<std::size_t>(std::clamp(deltaMode, 0, 2)));
+    // Past a thousand notches every field is at its end: a wild delta is cut there, not overflowed.
+    constexpr double kMostNotches = 1000;
+    m_logic.wheelTurned(field,
+        static_cast<int>(
+            std::lround(std::clamp(notches, -kMostNotches, kMostNotches) * window::kWheelPerNotch)));
 }
 
 void PageHost::fullScreenChanged(bool on, int width, int height)

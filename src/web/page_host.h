@@ -72,7 +72,6 @@ private:
     MemoryFiles m_files;
     window::Placement m_placement;
     std::optional<runtime::SteadyTime> m_wake;
-    double m_wheelRemainder = 0;
     bool m_hidden = false;
     bool m_screenHeld = false;
     bool m_listRefused = false;

@@ -393,10 +393,8 @@ bool MainWindow::wheelTurned(POINT onScreen, int delta)
     if (!over) {
         return false;
     }
-    m_wheelRemainder += delta;
-    const int notches = m_wheelRemainder / WHEEL_DELTA;
-    m_wheelRemainder %= WHEEL_DELTA;
-    m_logic.wheelTurned(*over, notches);
+    static_assert(WHEEL_DELTA == window::kWheelPerNotch);
+    m_logic.wheelTurned(*over, delta);
     return true;
 }
 

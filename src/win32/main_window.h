@@ -143,7 +143,6 @@ private:
     // Set while the window is full screen.
     std::optional<Windowed> m_windowed;
     // What the wheel turned short of a whole notch (touchpads give small steps).
-    int m_wheelRemainder = 0;
     UniqueBrush m_fieldBackground;
     std::optional<WakeTimer> m_wake;
     // The boxes posted and not yet opened, oldest first.

@@ -808,7 +808,7 @@ private Q_SLOTS:
         const Field id = field == "h" ? Field::H : field == "m" ? Field::M : Field::S;
         rig.host.fields.at(static_cast<std::size_t>(id)) = before;
         if (input.starts_with("wheel ")) {
-            rig.logic.wheelTurned(id, std::stoi(input.substr(6)));
+            rig.logic.wheelTurned(id, std::stoi(input.substr(6)) * window::kWheelPerNotch);
         } else {
             const window::Key key = input == "up" ? window::Key::Up
                 : input == "down"                 ? window::Key::Down
@@ -819,6 +819,29 @@ private Q_SLOTS:
         QCOMPARE(rig.host.fields.at(static_cast<std::size_t>(id)), after);
     }
 
+    // Touchpads and fine wheels send parts of a notch: they add up, in either direction, to whole steps.
+    void partsOfANotchAddUp_data()
+    {
+        QTest::addColumn<std::vector<int>>("deltas");
+        QTest::addColumn<std::string>("minutes");
+        QTest::newRow("one half") << std::vector<int> {60} << "5"s;
+        QTest::newRow("two halves") << std::vector<int> {60, 60} << "6"s;
+        QTest::newRow("three thirds") << std::vector<int> {40, 40, 40} << "6"s;
+        QTest::newRow("a half up, a half down") << std::vector<int> {60, -60, 60} << "5"s;
+        QTest::newRow("one and a half down, then a half down") << std::vector<int> {-180, -60} << "3"s;
+    }
+    void partsOfANotchAddUp()
+    {
+        QFETCH(std::vector<int>, deltas);
+        QFETCH(std::string, minutes);
+        Rig rig;
+        rig.settled();
+        for (const int delta : deltas) {
+            rig.logic.wheelTurned(Field::M, delta);
+        }
+        QCOMPARE(rig.host.fields.at(static_cast<std::size_t>(Field::M)), minutes);
+    }
+
     void aLockedFieldIgnoresTheWheelAndTheKeys()
     {
         Rig rig;
@@ -826,7 +849,7 @@ private Q_SLOTS:
         rig.logic.clicked(Button::Command1);
         rig.logic.clicked(Button::Command1);
         rig.host.calls.clear();
-        rig.logic.wheelTurned(Field::M, 3);
+        rig.logic.wheelTurned(Field::M, 3 * window::kWheelPerNotch);
         (void)rig.logic.keyPressed(window::Key::Up, Field::M);
         (void)rig.logic.keyPressed(window::Key::PageDown, Field::S);
         QCOMPARE(rig.time(), "0 5 0"s);

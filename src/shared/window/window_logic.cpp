@@ -326,9 +326,11 @@ bool WindowLogic::keyPressed(Key key, std::optional<Field> focus)
     return false;
 }
 
-void WindowLogic::wheelTurned(Field field, int notches)
+void WindowLogic::wheelTurned(Field field, int delta)
 {
-    stepField(field, notches);
+    const long long total = static_cast<long long>(m_wheelRemainder) + delta;
+    m_wheelRemainder = static_cast<int>(total % kWheelPerNotch);
+    stepField(field, static_cast<int>(total / kWheelPerNotch));
 }
 
 void WindowLogic::stepField(Field field, int delta)

@@ -18,6 +18,8 @@ namespace window {
 
 // The repaint pace of the draw label: a screen shows about 60 frames a second, so more would be wasted.
 inline constexpr std::chrono::microseconds kFramePeriod {16'667};
+// One notch of a mouse wheel, in the parts the systems count it in.
+inline constexpr int kWheelPerNotch = 120;
 
 // The roll's ticks come every millisecond, but the logic wakes for them once a frame and runs those due
 // together; a wake runs at most this many, and a roll further behind (a stalled machine) skips the rest.
@@ -52,8 +54,9 @@ public:
     void classListChosen(const std::optional<std::string> &path);
     // A key pressed in the window, with the field that has the focus if one does; true when it was used.
     bool keyPressed(Key key, std::optional<Field> focus = std::nullopt);
-    // The mouse wheel turned over a field: notches up are positive.
-    void wheelTurned(Field field, int notches);
+    // The mouse wheel turned over a field, in parts of a notch (kWheelPerNotch to a notch, up positive):
+    // parts add up until they make a whole notch, as touchpads and fine wheels send them.
+    void wheelTurned(Field field, int delta);
     void fullScreenToggled();
     // The window is closing: nothing stays held.
     void closing();
@@ -122,6 +125,8 @@ private:
     runtime::IntervalSchedule m_promptTimer;
     std::optional<ClockForm> m_clockForm;
     int m_clockFormYear = 0;
+    // Parts of a notch not yet turned into a step.
+    int m_wheelRemainder = 0;
     // The folder where the file chooser opens: that of the list that failed last.
     std::string m_listFolder;
     bool m_started = false;
