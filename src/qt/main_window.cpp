@@ -9,6 +9,7 @@
 #include "time_field_edit.h"
 #include "window/layout.h"
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -149,18 +150,60 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::contextMenuEvent(QContextMenuEvent *event)
 {
-    // The window's own menu, on its background: full screen, for a teacher who does not know the key.
-    if (childAt(event->pos()) != nullptr) {
+    // The window's own menu, on its background; from the keyboard (the menu key, Shift+F10) wherever the
+    // focus is but in a field, which keeps its own menu for cutting and pasting.
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QWidget *focus = focusWidget();
+        if (focus != nullptr && fieldOf(focus)) {
+            return;
+        }
+        if (focus != nullptr && focus != this) {
+            at = focus->mapToGlobal(focus->rect().center());
+        }
+    } else if (childAt(event->pos()) != nullptr) {
         return;
     }
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("windowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *fullScreen = menu->addAction(fromUtf8(window::kFullScreenMenuText));
-    fullScreen->setCheckable(true);
-    fullScreen->setChecked(m_logic.isFullScreen());
-    connect(fullScreen, &QAction::triggered, this, [this] { m_logic.fullScreenToggled(); });
-    menu->popup(event->globalPos());
+    fillMenu(menu, m_logic.menu());
+    menu->popup(at);
+}
+
+void MainWindow::fillMenu(QMenu *menu, const std::vector<window::MenuItem> &items)
+{
+    QActionGroup *group = nullptr;
+    for (const window::MenuItem &item : items) {
+        using Kind = window::MenuItem::Kind;
+        if (item.kind == Kind::Separator) {
+            menu->addSeparator();
+            continue;
+        }
+        if (item.kind == Kind::Submenu) {
+            QMenu *submenu = menu->addMenu(fromUtf8(item.text));
+            submenu->setEnabled(item.enabled);
+            fillMenu(submenu, item.items);
+            continue;
+        }
+        QAction *action = menu->addAction(fromUtf8(window::menuLabel(item)));
+        action->setEnabled(item.enabled);
+        if (item.kind == Kind::Option) {
+            // Options next to each other are one group: the mark moves between them.
+            if (group == nullptr) {
+                group = new QActionGroup(menu);
+            }
+            action->setActionGroup(group);
+        } else {
+            group = nullptr;
+        }
+        if (item.kind != Kind::Action) {
+            action->setCheckable(true);
+            action->setChecked(item.checked);
+        }
+        connect(
+            action, &QAction::triggered, this, [this, choice = item.choice] { m_logic.menuChosen(choice); });
+    }
 }
 
 std::optional<window::Field> MainWindow::fieldOf(const QObject *object) const

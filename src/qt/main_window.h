@@ -13,8 +13,10 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 
@@ -49,6 +51,8 @@ private:
     void prepareAlarm();
     // Puts every control at its place and size for the placement, then lets the logic fit the captions.
     void layOut(const window::Placement &placement);
+    // Adds the logic's menu items to a menu; a choice goes back to the logic.
+    void fillMenu(QMenu *menu, const std::vector<window::MenuItem> &items);
     [[nodiscard]] std::optional<window::Field> fieldOf(const QObject *object) const;
     // A file dragged over or dropped on the window: true when it is one, which becomes the class list.
     bool listDropped(QDropEvent *event);
@@ -74,12 +78,15 @@ private:
     void quit(int status) override;
     void scheduleWake(std::optional<runtime::SteadyTime> when) override;
     [[nodiscard]] window::FileSystem &files() override { return m_files; }
+    [[nodiscard]] window::Store &store() override { return m_store; }
     [[nodiscard]] std::string decodeLegacy(std::string_view bytes) override;
     [[nodiscard]] window::WallTime readWallClock() override;
     [[nodiscard]] std::string formatClock(const window::WallTime &when, window::ClockForm form) override;
 
     runtime::Clock &m_clock;
     qtfront::Files m_files;
+    // Kept for the session only, until the program has a place of its own to remember in.
+    window::MemoryStore m_store;
     std::array<QLineEdit *, 3> m_fields {};
     std::array<QLabel *, 4> m_labels {};
     QTimer m_wake;

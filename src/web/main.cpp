@@ -1,4 +1,5 @@
 #include "page_host.h"
+#include "page_layout.h"
 
 #include <emscripten.h>
 
@@ -109,6 +110,22 @@ EMSCRIPTEN_KEEPALIVE void ostrevane_full_screen_toggled()
 {
     if (auto *host = live()) {
         host->logic().fullScreenToggled();
+    }
+}
+
+// The window's menu as it stands now, as JSON; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char *ostrevane_menu()
+{
+    static std::string json;
+    auto *host = live();
+    json = host != nullptr ? webfront::menuJson(host->logic().menu()) : "[]";
+    return json.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_menu_chosen(int command, int value)
+{
+    if (auto *host = live()) {
+        host->logic().menuChosen({static_cast<window::Command>(command), value});
     }
 }
 

@@ -125,26 +125,82 @@ var ostrevanePage = (function () {
         }
     }
 
-    function openMenu(event) {
+    // The window's menu as the logic has it now; kinds as MenuItem::Kind numbers them.
+    var menuKinds = { action: 0, toggle: 1, option: 2, submenu: 3, separator: 4 };
+
+    function menuItems(parent, items) {
+        items.forEach(function (entry) {
+            if (entry.kind === menuKinds.separator) {
+                var line = document.createElement('hr');
+                line.setAttribute('role', 'separator');
+                parent.append(line);
+                return;
+            }
+            var item = document.createElement('button');
+            item.disabled = !entry.enabled;
+            item.innerHTML = '<span></span><kbd></kbd>';
+            item.firstChild.textContent = entry.text;
+            item.lastChild.textContent = entry.key;
+            parent.append(item);
+            if (entry.kind === menuKinds.submenu) {
+                var group = document.createElement('div');
+                group.setAttribute('role', 'menu');
+                group.setAttribute('aria-label', entry.text);
+                group.className = 'submenu';
+                group.hidden = true;
+                item.setAttribute('role', 'menuitem');
+                item.setAttribute('aria-haspopup', 'menu');
+                item.setAttribute('aria-expanded', 'false');
+                item.addEventListener('click', function () {
+                    group.hidden = !group.hidden;
+                    item.setAttribute('aria-expanded', String(!group.hidden));
+                });
+                menuItems(group, entry.items);
+                parent.append(group);
+                return;
+            }
+            item.setAttribute('role', entry.kind === menuKinds.toggle ? 'menuitemcheckbox'
+                : entry.kind === menuKinds.option ? 'menuitemradio' : 'menuitem');
+            if (entry.kind !== menuKinds.action) {
+                item.setAttribute('aria-checked', String(entry.checked));
+            }
+            item.addEventListener('click', function () {
+                hideMenu();
+                _ostrevane_menu_chosen(entry.command, entry.value);
+            });
+        });
+    }
+
+    function openMenu(x, y) {
         hideMenu();
         menu = document.createElement('div');
         menu.setAttribute('role', 'menu');
         menu.id = 'windowMenu';
-        menu.style.left = event.clientX + 'px';
-        menu.style.top = event.clientY + 'px';
-        var item = document.createElement('button');
-        item.setAttribute('role', 'menuitemcheckbox');
-        item.setAttribute('aria-checked', String(Boolean(_ostrevane_is_full_screen())));
-        item.innerHTML = '<span></span><kbd></kbd>';
-        item.firstChild.textContent = layout.menuText;
-        item.lastChild.textContent = layout.menuKey;
-        item.addEventListener('click', function () {
-            hideMenu();
-            _ostrevane_full_screen_toggled();
+        menu.style.left = x + 'px';
+        menu.style.top = y + 'px';
+        menuItems(menu, JSON.parse(UTF8ToString(_ostrevane_menu())));
+        menu.addEventListener('keydown', function (event) {
+            // Up and Down move between the items, Esc closes the menu, as in a desktop menu.
+            var items = Array.prototype.filter.call(menu.querySelectorAll('button'), function (item) {
+                return item.offsetParent !== null && !item.disabled;
+            });
+            var at = items.indexOf(document.activeElement);
+            if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+                event.preventDefault();
+                event.stopPropagation();
+                var step = event.key === 'ArrowDown' ? 1 : items.length - 1;
+                items[(at + step) % items.length].focus();
+            } else if (event.key === 'Escape') {
+                event.preventDefault();
+                event.stopPropagation();
+                hideMenu();
+            }
         });
-        menu.append(item);
         (document.fullscreenElement || document.body).append(menu);
-        item.focus();
+        var first = menu.querySelector('button:not([disabled])');
+        if (first) {
+            first.focus();
+        }
     }
 
     function listen() {
@@ -170,9 +226,18 @@ var ostrevanePage = (function () {
             }
         });
         client.addEventListener('contextmenu', function (event) {
-            if (event.target === client) {
+            // On the background, or from the keyboard (the menu key, Shift+F10) anywhere but in a field,
+            // which keeps its own menu for cutting and pasting.
+            var onField = fieldIndex[event.target.id] !== undefined;
+            if (event.target === client || (!onField && client.contains(event.target))) {
                 event.preventDefault();
-                openMenu(event);
+                var x = event.clientX, y = event.clientY;
+                if (event.target !== client && x === 0 && y === 0) {
+                    var rect = event.target.getBoundingClientRect();
+                    x = rect.left + rect.width / 2;
+                    y = rect.top + rect.height / 2;
+                }
+                openMenu(x, y);
             }
         });
         document.addEventListener('fullscreenchange', reportFullScreen);

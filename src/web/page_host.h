@@ -58,6 +58,7 @@ public:
     void scheduleWake(std::optional<runtime::SteadyTime> when) override;
 
     [[nodiscard]] window::FileSystem &files() override { return m_files; }
+    [[nodiscard]] window::Store &store() override { return m_store; }
     [[nodiscard]] std::string decodeLegacy(std::string_view bytes) override;
     [[nodiscard]] window::WallTime readWallClock() override;
     [[nodiscard]] std::string formatClock(const window::WallTime &when, window::ClockForm form) override;
@@ -70,6 +71,8 @@ private:
 
     PageClock m_clock;
     MemoryFiles m_files;
+    // Kept for the session only, until the program has a place of its own to remember in.
+    window::MemoryStore m_store;
     window::Placement m_placement;
     std::optional<runtime::SteadyTime> m_wake;
     bool m_hidden = false;

@@ -141,16 +141,26 @@ std::string cssFont(const window::FontSpec &font, int pixelSize)
         + fontFamilies(font.face);
 }
 
+std::string menuJson(const std::vector<window::MenuItem> &items)
+{
+    std::string json = "[";
+    for (const window::MenuItem &item : items) {
+        json += (json.size() == 1 ? "{" : ",{");
+        json += "\"kind\":" + std::to_string(static_cast<int>(item.kind)) + ",\"text\":" + quoted(item.text)
+            + ",\"key\":" + quoted(item.shortcut)
+            + ",\"command\":" + std::to_string(static_cast<int>(item.choice.command)) + ",\"value\":"
+            + std::to_string(item.choice.value) + ",\"checked\":" + (item.checked ? "true" : "false")
+            + ",\"enabled\":" + (item.enabled ? "true" : "false") + ",\"items\":" + menuJson(item.items)
+            + "}";
+    }
+    return json + "]";
+}
+
 std::string layoutJson()
 {
-    const std::string_view menu = window::kFullScreenMenuText;
-    const auto tab = menu.find('\t');
-    std::string json = "{\"caption\":" + quoted(window::kCaption)
-        + ",\"width\":" + std::to_string(window::kClientWidth / window::kTwipsPerPixelAt96Dpi)
-        + ",\"height\":" + std::to_string(window::kClientHeight / window::kTwipsPerPixelAt96Dpi)
-        + ",\"menuText\":" + quoted(menu.substr(0, tab))
-        + ",\"menuKey\":" + quoted(tab == std::string_view::npos ? std::string_view {} : menu.substr(tab + 1))
-        + ",\"classLists\":[";
+    std::string json = "{\"caption\":" + quoted(window::kCaption) + ",\"width\":"
+        + std::to_string(window::kClientWidth / window::kTwipsPerPixelAt96Dpi) + ",\"height\":"
+        + std::to_string(window::kClientHeight / window::kTwipsPerPixelAt96Dpi) + ",\"classLists\":[";
     for (std::size_t i = 0; i < window::kClassListNames.size(); ++i) {
         json += (i == 0 ? "" : ",") + quoted(window::kClassListNames[i]);
     }

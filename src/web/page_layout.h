@@ -2,9 +2,11 @@
 
 #include "window/host.h"
 #include "window/layout.h"
+#include "window/menu.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace webfront {
 
@@ -21,5 +23,7 @@ namespace webfront {
 // Everything the page's script needs to build the window, as JSON: the caption, each control of the
 // layout table in creation order with its text, font, colours and place in the tab order.
 [[nodiscard]] std::string layoutJson();
+// The window's menu for page.js to show: kind is MenuItem::Kind's number, command and value its choice.
+[[nodiscard]] std::string menuJson(const std::vector<window::MenuItem> &items);
 
 } // namespace webfront

@@ -100,4 +100,12 @@ struct WindowDestroyer
 
 using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
 
+struct MenuDestroyer
+{
+    void operator()(HMENU menu) const { DestroyMenu(menu); }
+};
+
+// A popup menu, with its submenus.
+using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
+
 } // namespace win32

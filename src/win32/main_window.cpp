@@ -29,8 +29,11 @@ constexpr DWORD kExStyle = WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES;
 constexpr LONG_PTR kFrameStyle = WS_CAPTION | WS_THICKFRAME;
 constexpr LONG_PTR kFrameExStyle
     = WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME | WS_EX_STATICEDGE;
-// The system menu's item for full screen: below 0xF000, the low four bits left to the system.
-constexpr UINT kFullScreenCommand = 0x0010;
+// The window's menu items are numbered in steps of this from it: below 0xF000, the low four bits left to
+// the system, as the system menu needs.
+constexpr UINT kFirstMenuCommand = 0x0010;
+constexpr UINT kMenuCommandStep = 0x0010;
+constexpr UINT kLastMenuCommand = 0xEFF0;
 // How a drop's file names reach a window across privilege levels; the SDK does not name it.
 constexpr UINT kCopyGlobalData = 0x0049;
 // The edit control's own margins for a Chinese font are a fraction of its size: at 72 pt they would push
@@ -123,9 +126,8 @@ void MainWindow::createWindow(HINSTANCE instance)
     const SIZE size = outerSize(
         pixels(window::kClientWidth, dpi), pixels(window::kClientHeight, dpi), kStyle, kExStyle, dpi);
     SetWindowPos(handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    const HMENU menu = GetSystemMenu(handle(), FALSE);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kFullScreenCommand, widen(window::kFullScreenMenuText).c_str());
+    m_systemMenuItems = GetMenuItemCount(GetSystemMenu(handle(), FALSE));
+    refreshSystemMenu();
     // Started from an elevated installer, the program would otherwise refuse drops from Explorer.
     for (const UINT message : {UINT {WM_DROPFILES}, UINT {WM_COPYDATA}, kCopyGlobalData}) {
         ChangeWindowMessageFilterEx(handle(), message, MSGFLT_ALLOW, nullptr);
@@ -292,6 +294,13 @@ std::optional<LRESULT> MainWindow::handleMessage(UINT message, WPARAM wParam, LP
         return 0;
     case WM_SYSCOMMAND:
         return systemCommand(wParam);
+    case WM_INITMENUPOPUP:
+        if (HIWORD(lParam) != 0) {
+            refreshSystemMenu();
+        }
+        return std::nullopt;
+    case WM_CONTEXTMENU:
+        return contextMenu(reinterpret_cast<HWND>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_DROPFILES:
         filesDropped(reinterpret_cast<HDROP>(wParam));
         return 0;
@@ -431,10 +440,94 @@ void MainWindow::commandReceived(int id, int code)
 
 std::optional<LRESULT> MainWindow::systemCommand(WPARAM command)
 {
-    if ((command & 0xFFF0) != kFullScreenCommand) {
+    if (!menuCommand(static_cast<UINT>(command & 0xFFF0))) {
         return std::nullopt;
     }
-    m_logic.fullScreenToggled();
+    return 0;
+}
+
+bool MainWindow::menuCommand(UINT command)
+{
+    if (command < kFirstMenuCommand || command > kLastMenuCommand) {
+        return false;
+    }
+    const std::size_t index = (command - kFirstMenuCommand) / kMenuCommandStep;
+    if (index >= m_menuChoices.size()) {
+        return false;
+    }
+    m_logic.menuChosen(m_menuChoices[index]);
+    return true;
+}
+
+void MainWindow::appendMenu(HMENU menu, const std::vector<window::MenuItem> &items)
+{
+    for (const window::MenuItem &item : items) {
+        using Kind = window::MenuItem::Kind;
+        const UINT enabled = item.enabled ? MF_ENABLED : MF_GRAYED;
+        if (item.kind == Kind::Separator) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        } else if (item.kind == Kind::Submenu) {
+            const HMENU submenu = CreatePopupMenu();
+            appendMenu(submenu, item.items);
+            AppendMenuW(menu, MF_POPUP | MF_STRING | enabled, reinterpret_cast<UINT_PTR>(submenu),
+                widen(item.text).c_str());
+        } else {
+            const UINT command
+                = kFirstMenuCommand + static_cast<UINT>(m_menuChoices.size()) * kMenuCommandStep;
+            if (command > kLastMenuCommand) {
+                return;
+            }
+            m_menuChoices.push_back(item.choice);
+            AppendMenuW(menu, MF_STRING | enabled | (item.checked ? MF_CHECKED : MF_UNCHECKED), command,
+                widen(window::menuLabel(item)).c_str());
+            if (item.kind == Kind::Option) {
+                MENUITEMINFOW info {};
+                info.cbSize = sizeof(info);
+                info.fMask = MIIM_FTYPE;
+                info.fType = MFT_RADIOCHECK | MFT_STRING;
+                SetMenuItemInfoW(menu, command, FALSE, &info);
+            }
+        }
+    }
+}
+
+void MainWindow::refreshSystemMenu()
+{
+    // The system's own items stay; ours are made again from the logic, so they show the state now.
+    const HMENU menu = GetSystemMenu(handle(), FALSE);
+    while (GetMenuItemCount(menu) > m_systemMenuItems) {
+        DeleteMenu(menu, static_cast<UINT>(m_systemMenuItems), MF_BYPOSITION);
+    }
+    m_menuChoices.clear();
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    appendMenu(menu, m_logic.menu());
+}
+
+std::optional<LRESULT> MainWindow::contextMenu(HWND target, POINT at)
+{
+    // From the keyboard (the menu key, Shift+F10) the point is -1, -1: the menu opens at the focus. A
+    // field keeps its own menu for cutting and pasting.
+    const bool fromKeyboard = at.x == -1 && at.y == -1;
+    if (fieldOf(target) || (!fromKeyboard && target != handle())) {
+        return std::nullopt;
+    }
+    if (fromKeyboard) {
+        const HWND focus = GetFocus();
+        RECT rect {};
+        GetWindowRect(focus != nullptr && IsChild(handle(), focus) ? focus : handle(), &rect);
+        at = {rect.left + (rect.right - rect.left) / 2, rect.top + (rect.bottom - rect.top) / 2};
+    }
+    const UniqueMenu menu(CreatePopupMenu());
+    m_menuChoices.clear();
+    appendMenu(menu.get(), m_logic.menu());
+    const UINT command = static_cast<UINT>(
+        TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, handle(), nullptr));
+    // The system menu numbers its items the same way; it is made again when it next opens.
+    std::vector<window::MenuChoice> choices = std::move(m_menuChoices);
+    refreshSystemMenu();
+    if (command != 0 && (command - kFirstMenuCommand) / kMenuCommandStep < choices.size()) {
+        m_logic.menuChosen(choices[(command - kFirstMenuCommand) / kMenuCommandStep]);
+    }
     return 0;
 }
 
@@ -705,8 +798,7 @@ void MainWindow::setFullScreen(bool on)
         layOut(windowDpi(handle()));
         m_logic.layoutChanged();
     }
-    CheckMenuItem(
-        GetSystemMenu(handle(), FALSE), kFullScreenCommand, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+    refreshSystemMenu();
 }
 
 void MainWindow::holdScreenAwake(bool hold)

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace win32 {
 
@@ -68,6 +69,14 @@ private:
 
     void commandReceived(int id, int code);
     [[nodiscard]] std::optional<LRESULT> systemCommand(WPARAM command);
+    // An item of the window's menu, by its command number: true when it was one.
+    bool menuCommand(UINT command);
+    // Adds the logic's menu items to a menu, numbering them in m_menuChoices.
+    void appendMenu(HMENU menu, const std::vector<window::MenuItem> &items);
+    // The window's items at the end of the system menu, as the logic has them now.
+    void refreshSystemMenu();
+    // The window's menu on its background or from the keyboard; nothing: a field's own menu.
+    [[nodiscard]] std::optional<LRESULT> contextMenu(HWND target, POINT at);
     void filesDropped(HDROP drop);
     void displayChanged();
     [[nodiscard]] std::optional<LRESULT> controlColour(HDC dc, HWND control);
@@ -105,6 +114,7 @@ private:
     void quit(int status) override;
     void scheduleWake(std::optional<runtime::SteadyTime> when) override;
     [[nodiscard]] window::FileSystem &files() override { return m_files; }
+    [[nodiscard]] window::Store &store() override { return m_store; }
     [[nodiscard]] std::string decodeLegacy(std::string_view bytes) override;
     [[nodiscard]] window::WallTime readWallClock() override;
     [[nodiscard]] std::string formatClock(const window::WallTime &when, window::ClockForm form) override;
@@ -125,6 +135,8 @@ private:
 
     int m_showCommand;
     Files m_files;
+    // Kept for the session only, until the program has a place of its own to remember in.
+    window::MemoryStore m_store;
     Dialogs m_dialogs;
     UniqueWindow m_window;
     // The children belong to the window and go with it.
@@ -150,6 +162,10 @@ private:
     // The folder each Open dialog posted and not yet opened starts in.
     std::deque<std::string> m_pendingChoosers;
     HWND m_lastFocus = nullptr;
+    // What each numbered item of the open or next menu chooses, and how many items the system menu has
+    // of its own.
+    std::vector<window::MenuChoice> m_menuChoices;
+    int m_systemMenuItems = 0;
     // Inside run(): only then does destroying the window end the loop.
     bool m_running = false;
     bool m_destroying = false;

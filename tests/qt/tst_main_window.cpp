@@ -775,16 +775,44 @@ private Q_SLOTS:
             bold > lit(hours) * 5 / 4, qPrintable(QStringLiteral("%1 against %2").arg(bold).arg(lit(hours))));
     }
 
-    void theBackgroundMenuOffersFullScreen()
+    void theWindowMenuOffersFullScreen_data()
     {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("fromKeyboard");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("the mouse on the background") << QString() << false << true;
+        QTest::newRow("Shift+F10 on a button") << QStringLiteral("Command1") << true << true;
+        QTest::newRow("Shift+F10 in a field keeps the field's menu") << QStringLiteral("h") << true << false;
+    }
+
+    void theWindowMenuOffersFullScreen()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, fromKeyboard);
+        QFETCH(bool, opens);
         Fixture fixture;
         QVERIFY(fixture.show());
-        QContextMenuEvent onBackground(
-            QContextMenuEvent::Mouse, QPoint(20, 150), fixture.window->mapToGlobal(QPoint(20, 150)));
-        QApplication::sendEvent(fixture.window.get(), &onBackground);
+        QWidget *target = fixture.window.get();
+        QPoint at(20, 150);
+        if (!focus.isEmpty()) {
+            target = fixture.window->findChild<QWidget *>(focus);
+            QVERIFY(target);
+            target->setFocus();
+            at = target->rect().center();
+        }
+        QContextMenuEvent event(fromKeyboard ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse, at,
+            target->mapToGlobal(at));
+        // What Qt does with an event its target leaves: the window gets it next.
+        if (!QApplication::sendEvent(target, &event) || !event.isAccepted()) {
+            QContextMenuEvent forWindow(
+                event.reason(), target->mapTo(fixture.window.get(), at), event.globalPos());
+            QApplication::sendEvent(fixture.window.get(), &forWindow);
+        }
         auto *menu = fixture.window->findChild<QMenu *>(QStringLiteral("windowMenu"));
-        QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu != nullptr, opens);
+        if (!opens) {
+            return;
+        }
         QCOMPARE(menu->actions().first()->text(), QStringLiteral("全屏显示\tF11"));
         menu->actions().first()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(fixture.window->isFullScreen(), 30000);

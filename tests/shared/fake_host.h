@@ -2,6 +2,7 @@
 
 #include "runtime/clock.h"
 #include "window/host.h"
+#include "window/store.h"
 #include "window/window_logic.h"
 
 #include <array>
@@ -91,6 +92,7 @@ public:
     bool shown = false;
     bool screenHeld = false;
     FakeFiles fakeFiles;
+    window::MemoryStore memoryStore;
     window::WallTime wall {2026, 12, 15, 8, 0, 0};
     // Each label's width in pixels; the layout's at 96 dpi unless a test narrows it.
     std::array<int, 4> widths {4575 / 15, 5175 / 15, 3015 / 15, 3855 / 15};
@@ -189,6 +191,7 @@ public:
     }
     void scheduleWake(std::optional<runtime::SteadyTime> when) override { wakeAt = when; }
     [[nodiscard]] window::FileSystem &files() override { return fakeFiles; }
+    [[nodiscard]] window::Store &store() override { return memoryStore; }
     [[nodiscard]] std::string decodeLegacy(std::string_view bytes) override
     {
         return "legacy:" + std::string(bytes);

@@ -260,7 +260,7 @@ std::optional<MenuItem> fullScreenItem(HWND window)
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
         wchar_t text[64] {};
         GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
-        if (win32::narrow(text) == window::kFullScreenMenuText) {
+        if (win32::narrow(text).starts_with(window::kFullScreenMenuText)) {
             const UINT command = GetMenuItemID(menu, i);
             return MenuItem {command, (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0};
         }

@@ -2,6 +2,7 @@
 
 #include "runtime/clock.h"
 #include "window/files.h"
+#include "window/store.h"
 
 #include <array>
 #include <chrono>
@@ -219,6 +220,8 @@ public:
     virtual void scheduleWake(std::optional<runtime::SteadyTime> when) = 0;
 
     [[nodiscard]] virtual FileSystem &files() = 0;
+    // What the program remembers across lessons.
+    [[nodiscard]] virtual Store &store() = 0;
     // The Chinese Windows code page (GB18030, or GBK where that is missing), decoded to UTF-8.
     [[nodiscard]] virtual std::string decodeLegacy(std::string_view bytes) = 0;
     [[nodiscard]] virtual WallTime readWallClock() = 0;

@@ -107,8 +107,9 @@ inline constexpr Rgb kFieldText {0, 255, 0};
 inline constexpr Rgb kFieldBackground {0, 0, 0};
 inline constexpr Rgb kDrawText {255, 0, 0};
 
-// The window's menu item for full screen, with its key.
-inline constexpr std::string_view kFullScreenMenuText = "全屏显示\tF11";
+// The window's menu item for full screen, and its key.
+inline constexpr std::string_view kFullScreenMenuText = "全屏显示";
+inline constexpr std::string_view kFullScreenKey = "F11";
 
 // Where the layout goes on a surface: every position, size and font multiplied by one factor, then moved.
 struct Placement

@@ -61,6 +61,7 @@ std::string replaced(std::string text, std::string_view placeholder, std::string
 WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
     : m_host(host)
     , m_clock(clock)
+    , m_settings(host.store())
     , m_timers {{
           {1000ms, runtime::MissedPeriods::CatchUp},
           {1000ms, runtime::MissedPeriods::Collapse},
@@ -77,6 +78,7 @@ WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
 void WindowLogic::start(const std::optional<std::string> &list)
 {
     m_random.reseedFromClock();
+    m_settings.load();
     if (loadClassList(classListPath(list))) {
         begin();
     }
@@ -350,6 +352,27 @@ void WindowLogic::fullScreenToggled()
 {
     m_fullScreen = !m_fullScreen;
     m_host.setFullScreen(m_fullScreen);
+}
+
+std::vector<MenuItem> WindowLogic::menu() const
+{
+    std::vector<MenuItem> items;
+    MenuItem &fullScreen = items.emplace_back();
+    fullScreen.kind = MenuItem::Kind::Toggle;
+    fullScreen.text = kFullScreenMenuText;
+    fullScreen.shortcut = kFullScreenKey;
+    fullScreen.choice = {Command::FullScreen};
+    fullScreen.checked = m_fullScreen;
+    return items;
+}
+
+void WindowLogic::menuChosen(const MenuChoice &choice)
+{
+    switch (choice.command) {
+    case Command::FullScreen:
+        fullScreenToggled();
+        break;
+    }
 }
 
 void WindowLogic::closing()

@@ -6,6 +6,8 @@
 #include "runtime/clock.h"
 #include "runtime/random.h"
 #include "runtime/schedule.h"
+#include "window/menu.h"
+#include "window/settings.h"
 #include "window/text_fit.h"
 
 #include <array>
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace window {
 
@@ -58,6 +61,10 @@ public:
     // parts add up until they make a whole notch, as touchpads and fine wheels send them.
     void wheelTurned(Field field, int delta);
     void fullScreenToggled();
+    // The window's menu as it stands now, for a host to show: the background menu and the system menu.
+    [[nodiscard]] std::vector<MenuItem> menu() const;
+    // An item of menu() was chosen.
+    void menuChosen(const MenuChoice &choice);
     // The window is closing: nothing stays held.
     void closing();
     [[nodiscard]] bool isFullScreen() const { return m_fullScreen; }
@@ -116,6 +123,7 @@ private:
     Host &m_host;
     runtime::Clock &m_clock;
     runtime::Random m_random;
+    Settings m_settings;
     lots::Roster m_roster;
     std::array<runtime::IntervalSchedule, 4> m_timers;
     std::array<std::string, 4> m_captions;

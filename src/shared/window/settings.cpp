@@ -1,0 +1,108 @@
+#include "settings.h"
+
+#include <charconv>
+
+namespace window {
+
+namespace {
+
+// Keys are plain names; a value is one line.
+bool storable(std::string_view key, std::string_view value)
+{
+    return !key.empty() && key.find_first_of("=\r\n") == std::string_view::npos
+        && value.find_first_of("\r\n") == std::string_view::npos;
+}
+
+} // namespace
+
+Settings::Settings(Store &store)
+    : m_store(store)
+{
+}
+
+void Settings::load()
+{
+    m_values = parse(m_store.read(kDocument).value_or(std::string()));
+}
+
+std::string Settings::text(std::string_view key, std::string_view fallback) const
+{
+    const auto found = m_values.find(key);
+    return found == m_values.end() ? std::string(fallback) : found->second;
+}
+
+int Settings::number(std::string_view key, int fallback) const
+{
+    const auto found = m_values.find(key);
+    if (found == m_values.end()) {
+        return fallback;
+    }
+    int value = 0;
+    const std::string &text = found->second;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : fallback;
+}
+
+bool Settings::flag(std::string_view key, bool fallback) const
+{
+    const std::string value = text(key);
+    return value == "1" ? true : value == "0" ? false : fallback;
+}
+
+bool Settings::set(std::string_view key, std::string_view value)
+{
+    if (!storable(key, value)) {
+        return false;
+    }
+    m_values[std::string(key)] = value;
+    // What another copy of the program wrote since we read stays; our one key is laid over it.
+    Values stored = parse(m_store.read(kDocument).value_or(std::string()));
+    stored[std::string(key)] = value;
+    if (m_store.write(kDocument, format(stored)) == Store::Written::Refused) {
+        return false;
+    }
+    for (auto &[storedKey, storedValue] : stored) {
+        m_values.insert_or_assign(storedKey, storedValue);
+    }
+    return true;
+}
+
+bool Settings::setNumber(std::string_view key, int value)
+{
+    return set(key, std::to_string(value));
+}
+
+bool Settings::setFlag(std::string_view key, bool value)
+{
+    return set(key, value ? "1" : "0");
+}
+
+Settings::Values Settings::parse(std::string_view text)
+{
+    Values values;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view {} : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos || equals == 0) {
+            continue;
+        }
+        values.insert_or_assign(std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)));
+    }
+    return values;
+}
+
+std::string Settings::format(const Values &values)
+{
+    std::string text;
+    for (const auto &[key, value] : values) {
+        text += key + "=" + value + "\n";
+    }
+    return text;
+}
+
+} // namespace window

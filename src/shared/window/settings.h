@@ -1,0 +1,41 @@
+#pragma once
+
+#include "window/store.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace window {
+
+// The settings a teacher changes (menu toggles and choices), remembered in the store's "settings"
+// document as one "key=value" line each. Every change is written at once, merged into what is stored
+// then, so two copies of the program open together keep each other's changes.
+class Settings
+{
+public:
+    explicit Settings(Store &store);
+
+    // Reads what the store holds; lines that cannot be read are left out.
+    void load();
+    [[nodiscard]] std::string text(std::string_view key, std::string_view fallback = {}) const;
+    [[nodiscard]] int number(std::string_view key, int fallback) const;
+    [[nodiscard]] bool flag(std::string_view key, bool fallback) const;
+    // False when the store refused it: the setting holds for this session only.
+    bool set(std::string_view key, std::string_view value);
+    bool setNumber(std::string_view key, int value);
+    bool setFlag(std::string_view key, bool value);
+
+    static constexpr std::string_view kDocument = "settings";
+
+private:
+    using Values = std::map<std::string, std::string, std::less<>>;
+    [[nodiscard]] static Values parse(std::string_view text);
+    [[nodiscard]] static std::string format(const Values &values);
+
+    Store &m_store;
+    Values m_values;
+};
+
+} // namespace window
