@@ -16,7 +16,9 @@ var ostrevanePage = (function () {
     // clock line's choice formats two dozen dates at the start.
     var formats = {};
     var emboldenAsked = false;
-    var storageKey = 'ostrevane.classList';
+    // One remembered list for each page address: a server may hold one page for each class.
+    var storageKey = 'ostrevane.classList:' + location.pathname;
+    var tonesSounding = 0;
 
     function text(value, call) {
         if (value === null || value === undefined) {
@@ -32,11 +34,17 @@ var ostrevanePage = (function () {
         }
     }
 
-    function putFile(name, bytes, besidePage) {
+    // Hands a list's bytes (the start of a file of size bytes) to the host; where there is no memory for
+    // them, the list is handed over as one that cannot be read, which the logic says in its box.
+    function putFile(name, bytes, size, besidePage) {
         var pointer = _malloc(bytes.length || 1);
-        HEAPU8.set(bytes, pointer);
         text(name, function (namePointer) {
-            _ostrevane_put_file(namePointer, pointer, bytes.length, besidePage);
+            if (!pointer) {
+                _ostrevane_put_unreadable(namePointer, size);
+                return;
+            }
+            HEAPU8.set(bytes, pointer);
+            _ostrevane_put_file(namePointer, pointer, bytes.length, size, besidePage);
         });
         _free(pointer);
     }
@@ -58,21 +66,40 @@ var ostrevanePage = (function () {
         return bytes;
     }
 
+    // Reads no further than the host's limit, which is past the largest list: a huge file is refused by
+    // its size, never held.
     function readFile(file, then) {
-        file.arrayBuffer().then(function (buffer) {
-            putFile(file.name, new Uint8Array(buffer), false);
+        file.slice(0, _ostrevane_list_read_limit()).arrayBuffer().then(function (buffer) {
+            putFile(file.name, new Uint8Array(buffer), file.size, false);
+            text(file.name, then);
+        }, function () {
+            text(file.name, function (namePointer) {
+                _ostrevane_put_unreadable(namePointer, file.size);
+            });
             text(file.name, then);
         });
     }
 
-    function unlockAudio() {
-        // A page may only start sound after a click or a key: the context is made then, for the alarm later.
-        if (!audio && window.AudioContext) {
-            audio = new AudioContext();
+    // Of what was dropped, the list the host picks; folders are told apart from files by their entries.
+    function droppedList(transfer) {
+        var files = transfer.files;
+        var kinds = [];
+        for (var i = 0; i < files.length; ++i) {
+            var item = transfer.items && transfer.items[i];
+            var entry = item && item.webkitGetAsEntry && item.webkitGetAsEntry();
+            kinds.push(entry && entry.isDirectory ? 1 : 0);
         }
-        if (audio && audio.state === 'suspended') {
-            audio.resume();
+        if (!kinds.length) {
+            return null;
         }
+        var pointer = _malloc(kinds.length * 4);
+        if (!pointer) {
+            return files[0];
+        }
+        HEAP32.set(kinds, pointer >> 2);
+        var index = _ostrevane_list_among_dropped(pointer, kinds.length);
+        _free(pointer);
+        return index >= 0 ? files[index] : null;
     }
 
     // The browser's own date or time format, as toLocaleDateString and toLocaleTimeString give it.
@@ -148,8 +175,6 @@ var ostrevanePage = (function () {
     }
 
     function listen() {
-        window.addEventListener('pointerdown', unlockAudio, true);
-        window.addEventListener('keydown', unlockAudio, true);
         window.addEventListener('pointerdown', function (event) {
             if (menu && !menu.contains(event.target)) {
                 hideMenu();
@@ -158,7 +183,8 @@ var ostrevanePage = (function () {
         document.addEventListener('keydown', function (event) {
             var field = event.target && fieldIndex[event.target.id];
             var used = text(event.key, function (key) {
-                return _ostrevane_key(key, field === undefined ? -1 : field, event.altKey || event.ctrlKey || event.metaKey || event.shiftKey);
+                return _ostrevane_key(key, field === undefined ? -1 : field, event.shiftKey, event.ctrlKey, event.altKey,
+                    event.metaKey);
             });
             if (used) {
                 event.preventDefault();
@@ -189,7 +215,7 @@ var ostrevanePage = (function () {
             }
         }, true);
         window.addEventListener('drop', function (event) {
-            var file = event.dataTransfer && event.dataTransfer.files[0];
+            var file = event.dataTransfer && droppedList(event.dataTransfer);
             if (file) {
                 event.preventDefault();
                 readFile(file, _ostrevane_list_dropped);
@@ -259,12 +285,16 @@ var ostrevanePage = (function () {
         var folder = location.href.replace(/[?#].*$/, '').replace(/[^/]*$/, '');
         var remembered = null;
         try {
-            remembered = JSON.parse(localStorage.getItem(storageKey) || 'null');
+            var stored = JSON.parse(localStorage.getItem(storageKey) || 'null');
+            if (stored && typeof stored.name === 'string' && stored.name && typeof stored.bytes === 'string') {
+                remembered = { name: stored.name, bytes: fromBase64(stored.bytes) };
+            }
         } catch (error) {
+            // A damaged entry is forgotten: the page opens as if nothing were remembered.
             remembered = null;
         }
         if (remembered) {
-            putFile(remembered.name, fromBase64(remembered.bytes), false);
+            putFile(remembered.name, remembered.bytes, remembered.bytes.length, false);
             text(remembered.name, function (list) {
                 text(folder, function (pageFolder) {
                     _ostrevane_start(list, pageFolder);
@@ -275,7 +305,7 @@ var ostrevanePage = (function () {
         Promise.all(layout.classLists.map(function (name) {
             return fetchBesidePage(name).then(function (buffer) {
                 if (buffer) {
-                    putFile(name, new Uint8Array(buffer), true);
+                    putFile(name, new Uint8Array(buffer), buffer.byteLength, true);
                 }
             });
         })).then(function () {
@@ -352,15 +382,27 @@ var ostrevanePage = (function () {
             }
         },
         beep: function (frequency, seconds) {
-            unlockAudio();
+            // The context runs only while a tone sounds: a running one renders silence all lesson long. It
+            // may start now, the page having had its click long before the alarm.
+            if (!audio && window.AudioContext) {
+                audio = new AudioContext();
+            }
             if (!audio) {
                 return;
             }
+            audio.resume();
             var tone = audio.createOscillator();
             var volume = audio.createGain();
             tone.frequency.value = frequency;
             volume.gain.value = 0.2;
             tone.connect(volume).connect(audio.destination);
+            ++tonesSounding;
+            tone.onended = function () {
+                tone.disconnect();
+                if (--tonesSounding === 0) {
+                    audio.suspend();
+                }
+            };
             tone.start();
             tone.stop(audio.currentTime + seconds);
         },
@@ -382,8 +424,12 @@ var ostrevanePage = (function () {
                 closed = true;
                 dialog.close();
                 dialog.remove();
-                _ostrevane_message_closed(message, answer);
+                if (answer !== null) {
+                    _ostrevane_message_closed(message, answer);
+                }
             }
+            dialog.ostrevaneClose = close;
+            dialog.dataset.message = message;
             answers.forEach(function (offered) {
                 var button = document.createElement('button');
                 button.type = 'button';
@@ -400,6 +446,18 @@ var ostrevanePage = (function () {
             (document.fullscreenElement || document.body).append(dialog);
             dialog.showModal();
             dialog.querySelector('button').focus();
+        },
+        closeMessage: function (message) {
+            document.querySelectorAll('dialog.message').forEach(function (dialog) {
+                if (Number(dialog.dataset.message) === message) {
+                    dialog.ostrevaneClose(null);
+                }
+            });
+        },
+        notice: function (value) {
+            var line = document.getElementById('notice');
+            line.textContent = value;
+            line.hidden = false;
         },
         chooseFile: function (title, accept) {
             var input = document.createElement('input');
@@ -484,11 +542,20 @@ var ostrevanePage = (function () {
             return format('time', latin, { hour: 'numeric', minute: 'numeric', second: 'numeric' })
                 .format(new Date(2000, 0, 1, hour, minute, second));
         },
+        // True when the browser keeps the list; else the one it kept before is forgotten too, so that the
+        // next visit does not open with a list older than the one in use.
         remember: function (name, bytes) {
             try {
                 localStorage.setItem(storageKey, JSON.stringify({ name: name, bytes: toBase64(bytes) }));
+                return true;
             } catch (error) {
                 console.warn(error);
+                try {
+                    localStorage.removeItem(storageKey);
+                } catch (ignored) {
+                    // Storage refused altogether: nothing was kept either.
+                }
+                return false;
             }
         },
     };

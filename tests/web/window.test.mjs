@@ -161,6 +161,43 @@ describe('the countdown', () => {
         assert.equal(await page.time(), '0 0 0');
     });
 
+    test('the time the machine sleeps counts, though the page\'s own clock stands meanwhile', async () => {
+        const page = await (await served()).shown();
+        await page.click('Command1');
+        await page.page.clock.runFor(1000);
+        assert.equal(await page.time(), '0 4 59');
+        // Asleep for a minute: performance.now() stands, the wall clock moves on.
+        const now = await page.page.evaluate(() => Date.now());
+        await page.page.clock.setSystemTime(now + 60000);
+        await page.page.clock.runFor(1000);
+        assert.equal(await page.time(), '0 3 58');
+        // A wall clock set back takes nothing away.
+        await page.page.clock.setSystemTime((await page.page.evaluate(() => Date.now())) - 3600000);
+        await page.page.clock.runFor(1000);
+        assert.equal(await page.time(), '0 3 57');
+    });
+
+    test('the sound runs only while the alarm sounds', async () => {
+        const page = await (await served({ clock: false, before: (tab) => tab.addInitScript(() => {
+            window.contexts = [];
+            const Original = window.AudioContext;
+            window.AudioContext = class extends Original {
+                constructor(...args) {
+                    super(...args);
+                    window.contexts.push(this);
+                }
+            };
+        }) })).shown();
+        await page.typeInto('m', '0');
+        await page.typeInto('s', '1');
+        await page.click('Command1');
+        assert.equal(await page.page.evaluate(() => window.contexts.length), 0, 'no sound before the alarm');
+        await page.waitForBox();
+        assert.equal((await page.tones()).length, 1);
+        await page.page.waitForFunction(() => window.contexts.length === 1 && window.contexts[0].state === 'suspended',
+            null, { timeout: 10000 });
+    });
+
     test('pauses and goes on', async () => {
         const page = await (await served()).shown();
         await page.click('Command1');
