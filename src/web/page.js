@@ -280,6 +280,23 @@ var ostrevanePage = (function () {
         return besidePage[name];
     }
 
+    // Served, the page can be installed and opens offline; from a disk there is nothing to install.
+    function offerInstalling() {
+        if (location.protocol !== 'http:' && location.protocol !== 'https:') {
+            return;
+        }
+        var link = document.createElement('link');
+        link.rel = 'manifest';
+        link.href = 'manifest.webmanifest';
+        document.head.append(link);
+        if (navigator.serviceWorker) {
+            var page = location.pathname.replace(/^.*\//, '') || 'ostrevane.html';
+            navigator.serviceWorker.register('sw.js?page=' + encodeURIComponent(page)).catch(function (error) {
+                console.warn(error);
+            });
+        }
+    }
+
     Module.postRun = (Module.postRun || []).concat(function () {
         // A list this browser remembers comes first; else the lists beside the page, where it is served.
         var folder = location.href.replace(/[?#].*$/, '').replace(/[^/]*$/, '');
@@ -377,7 +394,10 @@ var ostrevanePage = (function () {
             if (!emboldenAsked) {
                 emboldenAsked = true;
                 requestAnimationFrame(function () {
-                    setTimeout(emboldenWhereMissing);
+                    setTimeout(function () {
+                        emboldenWhereMissing();
+                        offerInstalling();
+                    });
                 });
             }
         },
