@@ -132,10 +132,17 @@ var ostrevanePage = (function () {
 
     // A face with no bold of its own, of medium weight, the browser shows bold as regular: such text is
     // drawn bold as the desktop draws it, a second time a little to the right.
+    // Each face is tried once, with digits and Chinese both, whatever controls share it.
     function emboldenWhereMissing() {
+        var missing = {};
         layout.controls.forEach(function (entry) {
-            var sample = entry.text.trim() || '2026';
-            if (entry.bold && ink('bold 40px ' + entry.font, sample) < 1.1 * ink('40px ' + entry.font, sample)) {
+            if (!entry.bold) {
+                return;
+            }
+            if (!(entry.font in missing)) {
+                missing[entry.font] = ink('bold 40px ' + entry.font, '2026幸运') < 1.1 * ink('40px ' + entry.font, '2026幸运');
+            }
+            if (missing[entry.font]) {
                 controls[entry.name].classList.add('embolden');
             }
         });
@@ -386,20 +393,17 @@ var ostrevanePage = (function () {
             return Math.ceil(canvas.measureText(value).width);
         },
         showWindow: function (focus) {
+            // Bold from the first frame: the digits never show regular first.
+            if (!emboldenAsked) {
+                emboldenAsked = true;
+                emboldenWhereMissing();
+                requestAnimationFrame(function () {
+                    setTimeout(offerInstalling);
+                });
+            }
             document.body.classList.add('shown');
             // The window opens where the page starts: nothing to scroll to, so no layout is asked for here.
             controls[focus].focus({ preventScroll: true });
-            // Asked once the first frame has loaded the faces, not before it: loading them costs more than
-            // anything else at the start.
-            if (!emboldenAsked) {
-                emboldenAsked = true;
-                requestAnimationFrame(function () {
-                    setTimeout(function () {
-                        emboldenWhereMissing();
-                        offerInstalling();
-                    });
-                });
-            }
         },
         beep: function (frequency, seconds) {
             // The context runs only while a tone sounds: a running one renders silence all lesson long. It

@@ -106,6 +106,20 @@ async function ink(page, id) {
 }
 
 describe('bold text', () => {
+    test('is bold from the first frame: nothing is emboldened after the window shows', async () => {
+        const page = await (await served({ before: (tab) => tab.addInitScript(() => {
+            const embolden = () => [...document.querySelectorAll('.embolden')].map((element) => element.id).sort();
+            new MutationObserver(() => {
+                if (document.body && document.body.classList.contains('shown') && !window.atShown) {
+                    window.atShown = embolden();
+                }
+            }).observe(document, { attributes: true, subtree: true, attributeFilter: ['class'] });
+            window.emboldened = embolden;
+        }) })).shown();
+        await page.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 100))));
+        assert.deepEqual(await page.page.evaluate(() => window.atShown), await page.page.evaluate(() => window.emboldened()));
+    });
+
     // The faces found here have no bold of their own; some the browser emboldens, some it leaves regular.
     for (const id of ['h', 'Label4', 'Command1']) {
         test(`${id} is drawn bold, whatever bold its face has`, async () => {
