@@ -70,23 +70,38 @@ function rendererRss(processInfo) {
     return total;
 }
 
-// Milliseconds from the start of navigation to the first frame that shows the window (or the label), and
-// the renderer's memory once it is shown.
-async function load(url, shownScript) {
+// Milliseconds from the start of navigation to the first frame with content (the window, or the label),
+// and to the window's logic being ready (its list read) where the page has one; the renderer's memory
+// once it is shown.
+async function load(url, readyScript) {
     const browser = await launch();
     try {
         const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+        await context.addInitScript(() => {
+            new MutationObserver(() => {
+                if (!window.ostrevaneReady && document.body && document.body.classList.contains('shown')) {
+                    window.ostrevaneReady = performance.now();
+                }
+            }).observe(document, { attributes: true, subtree: true, attributeFilter: ['class'] });
+        });
         const page = await context.newPage();
         await page.goto(url);
-        const firstFrame = await page.evaluate((script) => new Promise((resolve) => {
-            const shown = new Function(script);
-            const wait = () => (shown() ? requestAnimationFrame(() => resolve(performance.now())) : setTimeout(wait, 1));
+        const times = await page.evaluate((script) => new Promise((resolve) => {
+            const ready = new Function(script);
+            const wait = () => {
+                const paint = performance.getEntriesByName('first-contentful-paint')[0];
+                if (ready() && paint) {
+                    resolve({ firstFrame: paint.startTime, ready: window.ostrevaneReady || paint.startTime });
+                } else {
+                    setTimeout(wait, 1);
+                }
+            };
             wait();
-        }), shownScript);
+        }), readyScript);
         await page.waitForTimeout(1000);
         const session = await browser.newBrowserCDPSession();
         const { processInfo } = await session.send('SystemInfo.getProcessInfo');
-        return { firstFrame, memory: rendererRss(processInfo) };
+        return { ...times, memory: rendererRss(processInfo) };
     } finally {
         await browser.close();
     }
@@ -139,6 +154,8 @@ try {
     const stillFrame = median(still.map((w) => w.firstFrame));
     const loadRatio = ourFrame / stillFrame;
     rows.push(['load to first frame', `${ourFrame.toFixed(0)} ms vs ${stillFrame.toFixed(0)} ms as plain HTML = ${loadRatio.toFixed(2)} ×`, '≤ 1.3 ×', loadRatio <= 1.3]);
+    const ourReady = median(ours.map((o) => o.ready));
+    rows.push(['  list read, window ready for input', `${ourReady.toFixed(0)} ms (${(ourReady / stillFrame).toFixed(2)} × the plain HTML's frame)`, '', true]);
     rows.push(['  a bare page of one label', `${bareFrame.toFixed(0)} ms (ours ${(ourFrame / bareFrame).toFixed(2)} ×)`, '', true]);
     const memoryRatio = median(ours.map((o) => o.memory)) / median(bare.map((b) => b.memory));
     rows.push(['memory (renderer RSS)', `${(median(ours.map((o) => o.memory)) / KiB / KiB).toFixed(1)} MiB vs ${(median(bare.map((b) => b.memory)) / KiB / KiB).toFixed(1)} MiB bare = ${memoryRatio.toFixed(2)} ×`, '≤ 1.3 ×', memoryRatio <= 1.3]);

@@ -15,7 +15,9 @@ var ostrevanePage = (function () {
     // One formatter of each kind, made once: making one costs far more than formatting with it, and the
     // clock line's choice formats two dozen dates at the start.
     var formats = {};
-    var emboldenAsked = false;
+    var installOffered = false;
+    // The runtime is up: before it, the window drawn from the layout in the page takes no input.
+    var running = false;
     // One remembered list for each page address: a server may hold one page for each class.
     var storageKey = 'ostrevane.classList:' + location.pathname;
     var tonesSounding = 0;
@@ -242,11 +244,15 @@ var ostrevanePage = (function () {
             element.value = entry.text;
             element.setAttribute('aria-label', entry.accessibleName);
             element.addEventListener('blur', function () {
-                _ostrevane_field_left(fieldIndex[entry.name]);
+                if (running) {
+                    _ostrevane_field_left(fieldIndex[entry.name]);
+                }
             });
             element.addEventListener('wheel', function (event) {
                 event.preventDefault();
-                _ostrevane_wheel(fieldIndex[entry.name], event.deltaY, event.deltaMode);
+                if (running) {
+                    _ostrevane_wheel(fieldIndex[entry.name], event.deltaY, event.deltaMode);
+                }
             }, { passive: false });
         } else {
             element.textContent = entry.text;
@@ -254,7 +260,9 @@ var ostrevanePage = (function () {
         if (entry.kind === 'button') {
             element.type = 'button';
             element.addEventListener('click', function () {
-                _ostrevane_clicked(buttonIndex[entry.name]);
+                if (running) {
+                    _ostrevane_clicked(buttonIndex[entry.name]);
+                }
             });
         }
         if (entry.colour) {
@@ -340,24 +348,37 @@ var ostrevanePage = (function () {
     });
 
     return {
-        build: function (json) {
-            layout = JSON.parse(json);
-            layout.classLists.forEach(fetchBesidePage);
-            document.title = layout.caption;
-            document.getElementById('caption').textContent = layout.caption;
-            client = document.getElementById('window');
-            client.style.width = layout.width + 'px';
-            client.style.height = layout.height + 'px';
-            layout.controls.forEach(create);
-            listen();
+        // Drawn first from the layout the build wrote into the page, before the WebAssembly has started;
+        // the host asks again once it runs, and from then on the window takes input.
+        build: function (json, fromRuntime) {
+            if (!layout) {
+                layout = JSON.parse(json);
+                layout.classLists.forEach(fetchBesidePage);
+                document.title = layout.caption;
+                document.getElementById('caption').textContent = layout.caption;
+                client = document.getElementById('window');
+                client.style.width = layout.width + 'px';
+                client.style.height = layout.height + 'px';
+                layout.controls.forEach(create);
+                ostrevanePage.place(layout.places);
+                // Bold from the first frame: the digits never show regular first.
+                emboldenWhereMissing();
+                document.body.classList.add('built');
+            }
+            if (fromRuntime && !running) {
+                running = true;
+                listen();
+            }
         },
-        place: function (name, left, top, width, height, font) {
-            var style = controls[name].style;
-            style.left = left + 'px';
-            style.top = top + 'px';
-            style.width = width + 'px';
-            style.height = height + 'px';
-            style.fontSize = font + 'px';
+        place: function (places) {
+            places.forEach(function (place) {
+                var style = controls[place[0]].style;
+                style.left = place[1] + 'px';
+                style.top = place[2] + 'px';
+                style.width = place[3] + 'px';
+                style.height = place[4] + 'px';
+                style.fontSize = place[5] + 'px';
+            });
         },
         returnText: function (value) {
             var size = lengthBytesUTF8(value) + 1;
@@ -374,13 +395,20 @@ var ostrevanePage = (function () {
         setFieldLocked: function (name, locked) {
             controls[name].readOnly = locked;
         },
+        // Only what changed is written: a write the same as before may still cost the browser a new style.
         setCaption: function (name, value, pixels, whole) {
             var element = controls[name];
-            element.textContent = value;
-            element.style.fontSize = pixels + 'px';
+            if (element.textContent !== value) {
+                element.textContent = value;
+            }
+            if (element.style.fontSize !== pixels + 'px') {
+                element.style.fontSize = pixels + 'px';
+            }
             if (whole === null) {
-                element.removeAttribute('aria-label');
-            } else {
+                if (element.hasAttribute('aria-label')) {
+                    element.removeAttribute('aria-label');
+                }
+            } else if (element.getAttribute('aria-label') !== whole) {
                 element.setAttribute('aria-label', whole);
             }
         },
@@ -393,10 +421,8 @@ var ostrevanePage = (function () {
             return Math.ceil(canvas.measureText(value).width);
         },
         showWindow: function (focus) {
-            // Bold from the first frame: the digits never show regular first.
-            if (!emboldenAsked) {
-                emboldenAsked = true;
-                emboldenWhereMissing();
+            if (!installOffered) {
+                installOffered = true;
                 requestAnimationFrame(function () {
                     setTimeout(offerInstalling);
                 });
@@ -583,4 +609,12 @@ var ostrevanePage = (function () {
             }
         },
     };
+})();
+
+// The window as the build laid it out, drawn at once; a page without it is built once the runtime runs.
+(function () {
+    var embedded = document.getElementById('layout');
+    if (embedded) {
+        ostrevanePage.build(embedded.textContent, false);
+    }
 })();

@@ -13,10 +13,8 @@
 
 // Each call into the page's script; strings go as UTF-8 pointer and length, and come back malloc'd.
 // clang-format off
-EM_JS(void, js_build, (const char *json, int size), { ostrevanePage.build(UTF8ToString(json, size)); });
-EM_JS(void, js_place, (const char *name, int left, int top, int width, int height, int font), {
-    ostrevanePage.place(UTF8ToString(name), left, top, width, height, font);
-});
+EM_JS(void, js_build, (const char *json, int size), { ostrevanePage.build(UTF8ToString(json, size), true); });
+EM_JS(void, js_place, (const char *places, int size), { ostrevanePage.place(JSON.parse(UTF8ToString(places, size))); });
 EM_JS(char *, js_field_text, (const char *name), {
     return ostrevanePage.returnText(ostrevanePage.fieldText(UTF8ToString(name)));
 });
@@ -137,11 +135,8 @@ void PageHost::start(const std::optional<std::string> &list, std::string pageFol
 void PageHost::layOut(const window::Placement &placement)
 {
     m_placement = placement;
-    for (const window::ControlSpec &entry : window::kControls) {
-        const window::PixelRect rect = window::Place(entry.rect, placement);
-        js_place(std::string(entry.name).c_str(), rect.left, rect.top, rect.width, rect.height,
-            pixelSize(entry.font.points));
-    }
+    const std::string places = placesJson(placement);
+    js_place(places.data(), static_cast<int>(places.size()));
     m_logic.layoutChanged();
 }
 
@@ -263,7 +258,7 @@ void PageHost::setCaption(window::Label label, const window::Caption &caption)
 
 int PageHost::pixelSize(double points) const
 {
-    return static_cast<int>(std::lround(points * 96.0 / 72.0 * m_placement.scale));
+    return webfront::pixelSize(points, m_placement.scale);
 }
 
 int PageHost::labelWidth(window::Label label) const

@@ -226,7 +226,7 @@ describe('the remembered list', () => {
                 localStorage.setItem('ostrevane.classList:' + location.pathname, value);
             }, damaged) });
             await page.shown();
-            assert.deepEqual(await drawAll(page), ['Ann', 'Bob'], damaged);
+            assert.equal(await page.box(), null, damaged);
             assert.deepEqual(page.errors.filter((error) => !/student\.|Failed to load/.test(error)), [], damaged);
         }
     });

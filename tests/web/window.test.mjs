@@ -52,6 +52,23 @@ describe('opening', () => {
         });
     }
 
+    test('the window is drawn before the WebAssembly runs, and takes no input until then', async () => {
+        const page = await served({ clock: false, before: (tab) => tab.addInitScript(() => {
+            WebAssembly.instantiate = () => new Promise(() => {});
+        }) });
+        await page.page.waitForSelector('#frame', { state: 'visible' });
+        assert.equal(await page.time(), '0 5 0');
+        assert.equal(await page.text('Label3'), '看谁最幸运？');
+        assert.deepEqual(await page.page.evaluate(() => {
+            const h = document.getElementById('h');
+            return [h.offsetLeft, h.offsetTop, h.offsetWidth, h.offsetHeight];
+        }), [48, 76, 113, 105]);
+        await page.click('Command1');
+        await page.page.dblclick('#window', { position: { x: 5, y: 270 } });
+        assert.deepEqual(page.errors.filter((error) => !/student\.|Failed to load/.test(error)), []);
+        assert.ok(!(await page.isShown()));
+    });
+
     test('every control is an element named as in the layout, placed in pixels of the twips', async () => {
         const page = await (await served({ clock: false })).shown();
         const controls = await page.page.evaluate(() => ['h', 'm', 's', 'Label1', 'Label2', 'Label3', 'Label4',
