@@ -82,21 +82,30 @@ var ostrevanePage = (function () {
         });
     }
 
-    // Of what was dropped, the list the host picks; folders are told apart from files by their entries.
+    // Of what was dropped, the list the host picks: files, folders (told apart by their entries) and
+    // links or text, in the order they came.
     function droppedList(transfer) {
-        var files = transfer.files;
+        var files = [];
         var kinds = [];
-        for (var i = 0; i < files.length; ++i) {
-            var item = transfer.items && transfer.items[i];
-            var entry = item && item.webkitGetAsEntry && item.webkitGetAsEntry();
-            kinds.push(entry && entry.isDirectory ? 1 : 0);
+        var items = transfer.items || [];
+        for (var i = 0; i < items.length; ++i) {
+            var file = items[i].kind === 'file' ? items[i].getAsFile() : null;
+            var entry = file && items[i].webkitGetAsEntry ? items[i].webkitGetAsEntry() : null;
+            files.push(file);
+            kinds.push(!file ? 2 : entry && entry.isDirectory ? 1 : 0);
+        }
+        if (!items.length) {
+            for (var j = 0; j < transfer.files.length; ++j) {
+                files.push(transfer.files[j]);
+                kinds.push(0);
+            }
         }
         if (!kinds.length) {
             return null;
         }
         var pointer = _malloc(kinds.length * 4);
         if (!pointer) {
-            return files[0];
+            return null;
         }
         HEAP32.set(kinds, pointer >> 2);
         var index = _ostrevane_list_among_dropped(pointer, kinds.length);
@@ -183,7 +192,18 @@ var ostrevanePage = (function () {
         item.focus();
     }
 
+    // A page may only start sound after a click or a key: the context is made then, and suspended at
+    // once, so that the alarm finds it made; a running one renders silence all lesson long.
+    function prepareAudio() {
+        if (!audio && window.AudioContext) {
+            audio = new AudioContext();
+            audio.suspend();
+        }
+    }
+
     function listen() {
+        window.addEventListener('pointerdown', prepareAudio, true);
+        window.addEventListener('keydown', prepareAudio, true);
         window.addEventListener('pointerdown', function (event) {
             if (menu && !menu.contains(event.target)) {
                 hideMenu();
@@ -432,11 +452,8 @@ var ostrevanePage = (function () {
             controls[focus].focus({ preventScroll: true });
         },
         beep: function (frequency, seconds) {
-            // The context runs only while a tone sounds: a running one renders silence all lesson long. It
-            // may start now, the page having had its click long before the alarm.
-            if (!audio && window.AudioContext) {
-                audio = new AudioContext();
-            }
+            // The context runs only while a tone sounds; the page has had its click long before the alarm.
+            prepareAudio();
             if (!audio) {
                 return;
             }

@@ -167,6 +167,22 @@ describe('what a dropped list costs', () => {
         assert.equal(await page.page.evaluate(() => Module._ostrevane_list_bytes_held()), 0);
     });
 
+    test('of a link and a file dropped together, the file is the list', async () => {
+        const server = await serve(folderWith({ 'student.txt': Buffer.from('Ann\r\nBob\r\n') }));
+        cleanups.push(() => server.close());
+        const page = await (await open(server.url)).shown();
+        const transfer = await page.page.evaluateHandle(() => {
+            const dataTransfer = new DataTransfer();
+            dataTransfer.items.add('https://example.org/list.txt', 'text/uri-list');
+            dataTransfer.items.add(new File(['Cy\r\nDee\r\n'], 'class.txt'));
+            return dataTransfer;
+        });
+        await page.page.dispatchEvent('#window', 'dragover', { dataTransfer: transfer });
+        await page.page.dispatchEvent('#window', 'drop', { dataTransfer: transfer });
+        await page.page.waitForFunction(() => document.getElementById('Label3').textContent.startsWith('已读入'));
+        assert.deepEqual(await drawAll(page), ['Cy', 'Dee']);
+    });
+
     test('a list dropped on the start box is taken, and the window opens', async () => {
         const page = await open(fileUrl(folderWith({})));
         await page.waitForBox();

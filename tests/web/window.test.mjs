@@ -222,7 +222,8 @@ describe('the countdown', () => {
         await page.typeInto('m', '0');
         await page.typeInto('s', '1');
         await page.click('Command1');
-        assert.equal(await page.page.evaluate(() => window.contexts.length), 0, 'no sound before the alarm');
+        await page.page.waitForFunction(() => window.contexts.every((context) => context.state === 'suspended'));
+        assert.equal(await page.page.evaluate(() => window.contexts.length), 1, 'made at the first click');
         await page.waitForBox();
         assert.equal((await page.tones()).length, 1);
         await page.page.waitForFunction(() => window.contexts.length === 1 && window.contexts[0].state === 'suspended',
