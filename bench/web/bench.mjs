@@ -1,7 +1,9 @@
-// The page's figures beside their goals: its size, its load to the first frame and its memory beside a
-// bare page of the same size with one label of Chinese text, the CPU it takes during draws, and how many
-// roll ticks the logic runs a second. The CPU of a bare page that only repaints one label of names as often
-// as a roll does is printed beside it: what the browser itself takes for those frames.
+// The page's figures beside their goals, each beside a bare page doing the same visible work, measured in
+// the same run: load to the first frame beside the same window saved as plain HTML; the CPU of every
+// browser process (the renderer, the browser, the GPU and the audio and network services) while a
+// countdown runs, beside the plain window changing its clock line and one digit once a second; and
+// during draws, beside a bare page repainting one label of names every frame. Its size, its memory
+// beside a bare page of the same size, and how many roll ticks the logic runs a second.
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, pageFolder, pagePath, serve } from '../../tests/web/support.mjs';
@@ -22,9 +24,41 @@ const rollingPage = '<!doctype html><html lang="zh-CN"><head><meta charset="utf-
     + '<div id="label" style="width: 345px; height: 97px; border: 1px solid; color: red; background: #000;'
     + ' font: 80px SimSun, \'AR PL UMing CN\', serif; text-align: center">看谁最幸运？</div></body></html>';
 
-async function rendererCpu(browserSession) {
+// Seconds of CPU taken by every process of the browser so far.
+async function browserCpu(browserSession) {
     const { processInfo } = await browserSession.send('SystemInfo.getProcessInfo');
-    return processInfo.filter((process) => process.type === 'renderer').reduce((sum, process) => sum + process.cpuTime, 0);
+    return processInfo.reduce((sum, process) => sum + process.cpuTime, 0);
+}
+
+// The share of a core every process of a fresh browser takes over this many seconds of a page's work,
+// begun by start once the page has settled.
+async function cpuShare(url, ready, start, seconds) {
+    const browser = await launch();
+    try {
+        const page = await (await browser.newContext({ viewport: { width: 1280, height: 720 } })).newPage();
+        await page.goto(url);
+        await page.waitForFunction(ready);
+        await start(page);
+        await page.waitForTimeout(2000);
+        const session = await browser.newBrowserCDPSession();
+        const before = await browserCpu(session);
+        const started = Date.now();
+        await page.waitForTimeout(seconds * 1000);
+        const cpu = (await browserCpu(session)) - before;
+        return (cpu / ((Date.now() - started) / 1000)) * 100;
+    } finally {
+        await browser.close();
+    }
+}
+
+// The plain window with a script that, once a second, writes the clock line and counts one digit down:
+// what a running countdown shows, with no WebAssembly and no logic.
+function countingWindow(html) {
+    const script = '<script>setInterval(function () {'
+        + "var s = document.getElementById('s'); s.value = String((Number(s.value) + 59) % 60);"
+        + "document.getElementById('Label4').textContent = new Date().toLocaleString();"
+        + '}, 1000);</script>';
+    return html.replace('</body>', script + '</body>');
 }
 
 function rendererRss(processInfo) {
@@ -36,23 +70,38 @@ function rendererRss(processInfo) {
     return total;
 }
 
-// Milliseconds from the start of navigation to the first frame that shows the window (or the label), and
-// the renderer's memory once it is shown.
-async function load(url, shownScript) {
+// Milliseconds from the start of navigation to the first frame with content (the window, or the label),
+// and to the window's logic being ready (its list read) where the page has one; the renderer's memory
+// once it is shown.
+async function load(url, readyScript) {
     const browser = await launch();
     try {
         const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+        await context.addInitScript(() => {
+            new MutationObserver(() => {
+                if (!window.ostrevaneReady && document.body && document.body.classList.contains('shown')) {
+                    window.ostrevaneReady = performance.now();
+                }
+            }).observe(document, { attributes: true, subtree: true, attributeFilter: ['class'] });
+        });
         const page = await context.newPage();
         await page.goto(url);
-        const firstFrame = await page.evaluate((script) => new Promise((resolve) => {
-            const shown = new Function(script);
-            const wait = () => (shown() ? requestAnimationFrame(() => resolve(performance.now())) : setTimeout(wait, 1));
+        const times = await page.evaluate((script) => new Promise((resolve) => {
+            const ready = new Function(script);
+            const wait = () => {
+                const paint = performance.getEntriesByName('first-contentful-paint')[0];
+                if (ready() && paint) {
+                    resolve({ firstFrame: paint.startTime, ready: window.ostrevaneReady || paint.startTime });
+                } else {
+                    setTimeout(wait, 1);
+                }
+            };
             wait();
-        }), shownScript);
+        }), readyScript);
         await page.waitForTimeout(1000);
         const session = await browser.newBrowserCDPSession();
         const { processInfo } = await session.send('SystemInfo.getProcessInfo');
-        return { firstFrame, memory: rendererRss(processInfo) };
+        return { ...times, memory: rendererRss(processInfo) };
     } finally {
         await browser.close();
     }
@@ -101,12 +150,27 @@ try {
         still.push(await load(server.folderUrl + 'window.html', "return document.body.classList.contains('shown')"));
     }
     const bareFrame = median(bare.map((b) => b.firstFrame));
-    const loadRatio = median(ours.map((o) => o.firstFrame)) / bareFrame;
-    rows.push(['load to first frame', `${median(ours.map((o) => o.firstFrame)).toFixed(0)} ms vs ${bareFrame.toFixed(0)} ms bare = ${loadRatio.toFixed(2)} ×`, '≤ 1.3 ×', loadRatio <= 1.3]);
+    const ourFrame = median(ours.map((o) => o.firstFrame));
     const stillFrame = median(still.map((w) => w.firstFrame));
-    rows.push(['  the same window as plain HTML', `${stillFrame.toFixed(0)} ms = ${(stillFrame / bareFrame).toFixed(2)} × bare`, '', true]);
+    const loadRatio = ourFrame / stillFrame;
+    rows.push(['load to first frame', `${ourFrame.toFixed(0)} ms vs ${stillFrame.toFixed(0)} ms as plain HTML = ${loadRatio.toFixed(2)} ×`, '≤ 1.3 ×', loadRatio <= 1.3]);
+    const ourReady = median(ours.map((o) => o.ready));
+    rows.push(['  list read, window ready for input', `${ourReady.toFixed(0)} ms (${(ourReady / stillFrame).toFixed(2)} × the plain HTML's frame)`, '', true]);
+    rows.push(['  a bare page of one label', `${bareFrame.toFixed(0)} ms (ours ${(ourFrame / bareFrame).toFixed(2)} ×)`, '', true]);
     const memoryRatio = median(ours.map((o) => o.memory)) / median(bare.map((b) => b.memory));
     rows.push(['memory (renderer RSS)', `${(median(ours.map((o) => o.memory)) / KiB / KiB).toFixed(1)} MiB vs ${(median(bare.map((b) => b.memory)) / KiB / KiB).toFixed(1)} MiB bare = ${memoryRatio.toFixed(2)} ×`, '≤ 1.3 ×', memoryRatio <= 1.3]);
+
+    // A countdown running, for twenty seconds, beside the plain window changing as much.
+    fs.writeFileSync(path.join(folder, 'counting.html'), countingWindow(fs.readFileSync(path.join(folder, 'window.html'), 'utf8')));
+    const shownScript = () => document.body.classList.contains('shown');
+    const counting = await cpuShare(server.url, shownScript, async (page) => {
+        await page.click('#m');
+        await page.keyboard.press('Control+A');
+        await page.keyboard.type('30');
+        await page.click('#Command1');
+    }, 20);
+    const bareCounting = await cpuShare(server.folderUrl + 'counting.html', shownScript, async () => {}, 20);
+    rows.push(['CPU of the browser, countdown running', `${counting.toFixed(1)} % of a core vs ${bareCounting.toFixed(1)} % plain = ${(counting / bareCounting).toFixed(2)} ×`, '≤ 1.3 ×', counting <= 1.3 * bareCounting]);
 
     // Draws back to back for ten seconds, in real time.
     const browser = await launch();
@@ -116,7 +180,7 @@ try {
         await page.waitForFunction(() => document.body.classList.contains('shown'));
         await page.waitForTimeout(1000);
         const session = await browser.newBrowserCDPSession();
-        const cpuBefore = await rendererCpu(session);
+        const cpuBefore = await browserCpu(session);
         const ticksBefore = await page.evaluate(() => Module._ostrevane_roll_ticks());
         const started = Date.now();
         let draws = 0;
@@ -126,15 +190,14 @@ try {
             ++draws;
         }
         const elapsed = (Date.now() - started) / 1000;
-        const cpu = (await rendererCpu(session)) - cpuBefore;
+        const cpu = (await browserCpu(session)) - cpuBefore;
         const ticks = (await page.evaluate(() => Module._ostrevane_roll_ticks())) - ticksBefore;
         const share = (cpu / elapsed) * 100;
-        rows.push(['CPU of the page during draws', `${share.toFixed(1)} % of a core`, '≤ 5 %', share <= 5]);
 
         // The same ten seconds of a bare page repainting its label on every frame.
         await page.goto(server.folderUrl + 'rolling.html');
         await page.waitForTimeout(1000);
-        const bareBefore = await rendererCpu(session);
+        const bareBefore = await browserCpu(session);
         const bareStarted = Date.now();
         await page.evaluate(() => new Promise((resolve) => {
             const label = document.getElementById('label');
@@ -149,8 +212,8 @@ try {
             };
             requestAnimationFrame(frame);
         }));
-        const bareShare = (((await rendererCpu(session)) - bareBefore) / ((Date.now() - bareStarted) / 1000)) * 100;
-        rows.push(['  a bare page repainting one label', `${bareShare.toFixed(1)} % of a core (our draws: ${(share / bareShare).toFixed(2)} ×)`, '', true]);
+        const bareShare = (((await browserCpu(session)) - bareBefore) / ((Date.now() - bareStarted) / 1000)) * 100;
+        rows.push(['CPU of the browser during draws', `${share.toFixed(1)} % of a core vs ${bareShare.toFixed(1)} % bare rolling label = ${(share / bareShare).toFixed(2)} ×`, '≤ 1.0 ×', share <= bareShare]);
         // Each roll lasts the logic's two seconds.
         const perSecond = ticks / (draws * 2);
         rows.push(['roll ticks a second', perSecond.toFixed(0), '≥ 800', perSecond >= 800]);

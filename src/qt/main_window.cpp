@@ -7,6 +7,7 @@
 #include "system_colors.h"
 #include "text_decoding.h"
 #include "time_field_edit.h"
+#include "window/front_end.h"
 #include "window/layout.h"
 
 #include <QActionGroup>
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QIcon>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -134,10 +137,8 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // In full screen the layout grows with the screen; a window keeps its controls where they are.
-    const window::Placement placement
-        = isFullScreen() ? window::FullScreenPlacement(width(), height()) : window::Placement {};
-    if (placement.scale != m_placement.scale || placement.left != m_placement.left
-        || placement.top != m_placement.top) {
+    const window::Placement placement = window::PlacementFor(isFullScreen(), width(), height());
+    if (window::PlacementChanged(m_placement, placement)) {
         layOut(placement);
     }
 }
@@ -299,7 +300,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress: {
         const auto *press = static_cast<QKeyEvent *>(event);
-        if (press->modifiers() != Qt::NoModifier && press->modifiers() != Qt::KeypadModifier) {
+        const Qt::KeyboardModifiers held = press->modifiers();
+        if (window::MakesAnotherShortcut({.shift = held.testFlag(Qt::ShiftModifier),
+                .control = held.testFlag(Qt::ControlModifier),
+                .alt = held.testFlag(Qt::AltModifier),
+                .meta = held.testFlag(Qt::MetaModifier)})) {
             break;
         }
         const std::array<std::pair<int, window::Key>, 4> keys {
@@ -326,12 +331,19 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 bool MainWindow::listDropped(QDropEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) {
+    std::vector<window::DroppedKind> kinds;
+    for (const QUrl &url : urls) {
+        kinds.push_back(!url.isLocalFile()             ? window::DroppedKind::NotLocal
+                : QFileInfo(url.toLocalFile()).isDir() ? window::DroppedKind::Folder
+                                                       : window::DroppedKind::File);
+    }
+    const std::optional<std::size_t> list = window::ListAmongDropped(kinds);
+    if (!list) {
         return false;
     }
     event->acceptProposedAction();
     if (event->type() == QEvent::Drop) {
-        m_logic.listDropped(urls.first().toLocalFile().toStdString());
+        m_logic.listDropped(urls.at(static_cast<qsizetype>(*list)).toLocalFile().toStdString());
     }
     return true;
 }
@@ -441,14 +453,27 @@ void MainWindow::showMessage(window::Message message, std::string_view text)
             QTimer::singleShot(0, this, &MainWindow::prepareAlarm);
         }
     };
+    QPointer<QMessageBox> &open = m_openBoxes.at(static_cast<std::size_t>(message));
     if (message == window::Message::TimeUp && !m_timeUpBox.isNull()) {
         qtfront::openMessage(m_timeUpBox, message, fromUtf8(text), closed);
+        open = m_timeUpBox;
         m_timeUpBox.clear();
         return;
     }
     // The class list's box comes before the window is shown, so it stands alone.
     QWidget *parent = message == window::Message::LoadError ? nullptr : this;
-    qtfront::openMessage(parent, message, fromUtf8(text), closed);
+    open = qtfront::openMessage(parent, message, fromUtf8(text), closed);
+}
+
+void MainWindow::closeMessage(window::Message message)
+{
+    QPointer<QMessageBox> &open = m_openBoxes.at(static_cast<std::size_t>(message));
+    if (!open.isNull()) {
+        // Its answer no longer goes to the logic, which closed it.
+        QObject::disconnect(open, &QMessageBox::finished, nullptr, nullptr);
+        open->close();
+        open.clear();
+    }
 }
 
 void MainWindow::chooseClassList(std::string_view folder)

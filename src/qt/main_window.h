@@ -71,6 +71,7 @@ private:
     void showWindow() override;
     void beep() override;
     void showMessage(window::Message message, std::string_view text) override;
+    void closeMessage(window::Message message) override;
     void chooseClassList(std::string_view folder) override;
     void writeError(std::string_view text) override;
     void setFullScreen(bool on) override;
@@ -97,5 +98,7 @@ private:
     qtfront::ScreenSaverInhibitor m_screenSaver;
     // The alarm's box, built ahead of the alarm.
     QPointer<QMessageBox> m_timeUpBox;
+    // Each box open now, by its message, for the logic to close.
+    std::array<QPointer<QMessageBox>, 4> m_openBoxes;
     window::WindowLogic m_logic;
 };

@@ -21,10 +21,6 @@ std::string decodeChineseCodePage(std::string_view bytes)
     if (text.endsWith(QLatin1Char('\n'))) {
         text.chop(1);
     }
-    // GB18030 has a byte order mark of its own (84 31 95 33); like the others it is no part of a name.
-    if (text.startsWith(QChar(0xFEFF))) {
-        text.remove(0, 1);
-    }
     return text.toStdString();
 }
 

@@ -1,11 +1,15 @@
 #include "page_host.h"
 #include "page_layout.h"
+#include "window/front_end.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The page's script calls these for every event it forwards; they hand it to the one window.
 namespace {
@@ -40,9 +44,35 @@ std::optional<std::string> text(const char *value)
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void ostrevane_put_file(const char *name, const char *bytes, int size, bool besidePage)
+// bytes: the file's first length bytes, of its whole size (no more is read of a list over the cap).
+EMSCRIPTEN_KEEPALIVE void ostrevane_put_file(
+    const char *name, const char *bytes, int length, double size, bool besidePage)
 {
-    page()->memoryFiles().put(name, std::string(bytes, static_cast<std::size_t>(size)), besidePage);
+    page()->memoryFiles().put(name, std::string(bytes, static_cast<std::size_t>(length)),
+        static_cast<std::uint64_t>(size), besidePage);
+}
+
+// A list the page found no memory for.
+EMSCRIPTEN_KEEPALIVE void ostrevane_put_unreadable(const char *name, double size)
+{
+    page()->memoryFiles().putUnreadable(name, static_cast<std::uint64_t>(size));
+}
+
+// How many bytes of a list the page reads: one past the cap shows it is over.
+EMSCRIPTEN_KEEPALIVE double ostrevane_list_read_limit()
+{
+    return static_cast<double>(window::kClassListMaxBytes + 1);
+}
+
+// Of the things dropped (each a window::DroppedKind), the one to read as the list; -1 for none.
+EMSCRIPTEN_KEEPALIVE int ostrevane_list_among_dropped(const int *kinds, int count)
+{
+    std::vector<window::DroppedKind> dropped;
+    for (int i = 0; i < count; ++i) {
+        dropped.push_back(static_cast<window::DroppedKind>(std::clamp(kinds[i], 0, 2)));
+    }
+    const std::optional<std::size_t> list = window::ListAmongDropped(dropped);
+    return list ? static_cast<int>(*list) : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE void ostrevane_start(const char *list, const char *pageFolder)
@@ -93,10 +123,13 @@ EMSCRIPTEN_KEEPALIVE void ostrevane_list_dropped(const char *name)
     }
 }
 
-EMSCRIPTEN_KEEPALIVE bool ostrevane_key(const char *key, int index, bool modified)
+EMSCRIPTEN_KEEPALIVE bool ostrevane_key(
+    const char *key, int index, bool shift, bool control, bool alt, bool meta)
 {
     auto *host = live();
-    return host != nullptr && host->keyPressed(key, field(index), modified);
+    return host != nullptr
+        && host->keyPressed(
+            key, field(index), {.shift = shift, .control = control, .alt = alt, .meta = meta});
 }
 
 EMSCRIPTEN_KEEPALIVE void ostrevane_wheel(int index, double delta, int deltaMode)
@@ -167,6 +200,12 @@ EMSCRIPTEN_KEEPALIVE void ostrevane_closing()
 EMSCRIPTEN_KEEPALIVE double ostrevane_roll_ticks()
 {
     return page() ? static_cast<double>(page()->logic().rollTicks()) : 0;
+}
+
+// For the tests: the bytes of lists the page still holds.
+EMSCRIPTEN_KEEPALIVE double ostrevane_list_bytes_held()
+{
+    return page() ? static_cast<double>(page()->memoryFiles().heldBytes()) : 0;
 }
 
 } // extern "C"

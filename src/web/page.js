@@ -15,8 +15,12 @@ var ostrevanePage = (function () {
     // One formatter of each kind, made once: making one costs far more than formatting with it, and the
     // clock line's choice formats two dozen dates at the start.
     var formats = {};
-    var emboldenAsked = false;
-    var storageKey = 'ostrevane.classList';
+    var installOffered = false;
+    // The runtime is up: before it, the window drawn from the layout in the page takes no input.
+    var running = false;
+    // One remembered list for each page address: a server may hold one page for each class.
+    var storageKey = 'ostrevane.classList:' + location.pathname;
+    var tonesSounding = 0;
 
     function text(value, call) {
         if (value === null || value === undefined) {
@@ -32,11 +36,17 @@ var ostrevanePage = (function () {
         }
     }
 
-    function putFile(name, bytes, besidePage) {
+    // Hands a list's bytes (the start of a file of size bytes) to the host; where there is no memory for
+    // them, the list is handed over as one that cannot be read, which the logic says in its box.
+    function putFile(name, bytes, size, besidePage) {
         var pointer = _malloc(bytes.length || 1);
-        HEAPU8.set(bytes, pointer);
         text(name, function (namePointer) {
-            _ostrevane_put_file(namePointer, pointer, bytes.length, besidePage);
+            if (!pointer) {
+                _ostrevane_put_unreadable(namePointer, size);
+                return;
+            }
+            HEAPU8.set(bytes, pointer);
+            _ostrevane_put_file(namePointer, pointer, bytes.length, size, besidePage);
         });
         _free(pointer);
     }
@@ -58,21 +68,49 @@ var ostrevanePage = (function () {
         return bytes;
     }
 
+    // Reads no further than the host's limit, which is past the largest list: a huge file is refused by
+    // its size, never held.
     function readFile(file, then) {
-        file.arrayBuffer().then(function (buffer) {
-            putFile(file.name, new Uint8Array(buffer), false);
+        file.slice(0, _ostrevane_list_read_limit()).arrayBuffer().then(function (buffer) {
+            putFile(file.name, new Uint8Array(buffer), file.size, false);
+            text(file.name, then);
+        }, function () {
+            text(file.name, function (namePointer) {
+                _ostrevane_put_unreadable(namePointer, file.size);
+            });
             text(file.name, then);
         });
     }
 
-    function unlockAudio() {
-        // A page may only start sound after a click or a key: the context is made then, for the alarm later.
-        if (!audio && window.AudioContext) {
-            audio = new AudioContext();
+    // Of what was dropped, the list the host picks: files, folders (told apart by their entries) and
+    // links or text, in the order they came.
+    function droppedList(transfer) {
+        var files = [];
+        var kinds = [];
+        var items = transfer.items || [];
+        for (var i = 0; i < items.length; ++i) {
+            var file = items[i].kind === 'file' ? items[i].getAsFile() : null;
+            var entry = file && items[i].webkitGetAsEntry ? items[i].webkitGetAsEntry() : null;
+            files.push(file);
+            kinds.push(!file ? 2 : entry && entry.isDirectory ? 1 : 0);
         }
-        if (audio && audio.state === 'suspended') {
-            audio.resume();
+        if (!items.length) {
+            for (var j = 0; j < transfer.files.length; ++j) {
+                files.push(transfer.files[j]);
+                kinds.push(0);
+            }
         }
+        if (!kinds.length) {
+            return null;
+        }
+        var pointer = _malloc(kinds.length * 4);
+        if (!pointer) {
+            return null;
+        }
+        HEAP32.set(kinds, pointer >> 2);
+        var index = _ostrevane_list_among_dropped(pointer, kinds.length);
+        _free(pointer);
+        return index >= 0 ? files[index] : null;
     }
 
     // The browser's own date or time format, as toLocaleDateString and toLocaleTimeString give it.
@@ -105,10 +143,17 @@ var ostrevanePage = (function () {
 
     // A face with no bold of its own, of medium weight, the browser shows bold as regular: such text is
     // drawn bold as the desktop draws it, a second time a little to the right.
+    // Each face is tried once, with digits and Chinese both, whatever controls share it.
     function emboldenWhereMissing() {
+        var missing = {};
         layout.controls.forEach(function (entry) {
-            var sample = entry.text.trim() || '2026';
-            if (entry.bold && ink('bold 40px ' + entry.font, sample) < 1.1 * ink('40px ' + entry.font, sample)) {
+            if (!entry.bold) {
+                return;
+            }
+            if (!(entry.font in missing)) {
+                missing[entry.font] = ink('bold 40px ' + entry.font, '2026幸运') < 1.1 * ink('40px ' + entry.font, '2026幸运');
+            }
+            if (missing[entry.font]) {
                 controls[entry.name].classList.add('embolden');
             }
         });
@@ -203,9 +248,18 @@ var ostrevanePage = (function () {
         }
     }
 
+    // A page may only start sound after a click or a key: the context is made then, and suspended at
+    // once, so that the alarm finds it made; a running one renders silence all lesson long.
+    function prepareAudio() {
+        if (!audio && window.AudioContext) {
+            audio = new AudioContext();
+            audio.suspend();
+        }
+    }
+
     function listen() {
-        window.addEventListener('pointerdown', unlockAudio, true);
-        window.addEventListener('keydown', unlockAudio, true);
+        window.addEventListener('pointerdown', prepareAudio, true);
+        window.addEventListener('keydown', prepareAudio, true);
         window.addEventListener('pointerdown', function (event) {
             if (menu && !menu.contains(event.target)) {
                 hideMenu();
@@ -214,7 +268,8 @@ var ostrevanePage = (function () {
         document.addEventListener('keydown', function (event) {
             var field = event.target && fieldIndex[event.target.id];
             var used = text(event.key, function (key) {
-                return _ostrevane_key(key, field === undefined ? -1 : field, event.altKey || event.ctrlKey || event.metaKey || event.shiftKey);
+                return _ostrevane_key(key, field === undefined ? -1 : field, event.shiftKey, event.ctrlKey, event.altKey,
+                    event.metaKey);
             });
             if (used) {
                 event.preventDefault();
@@ -254,7 +309,7 @@ var ostrevanePage = (function () {
             }
         }, true);
         window.addEventListener('drop', function (event) {
-            var file = event.dataTransfer && event.dataTransfer.files[0];
+            var file = event.dataTransfer && droppedList(event.dataTransfer);
             if (file) {
                 event.preventDefault();
                 readFile(file, _ostrevane_list_dropped);
@@ -274,11 +329,15 @@ var ostrevanePage = (function () {
             element.value = entry.text;
             element.setAttribute('aria-label', entry.accessibleName);
             element.addEventListener('blur', function () {
-                _ostrevane_field_left(fieldIndex[entry.name]);
+                if (running) {
+                    _ostrevane_field_left(fieldIndex[entry.name]);
+                }
             });
             element.addEventListener('wheel', function (event) {
                 event.preventDefault();
-                _ostrevane_wheel(fieldIndex[entry.name], event.deltaY, event.deltaMode);
+                if (running) {
+                    _ostrevane_wheel(fieldIndex[entry.name], event.deltaY, event.deltaMode);
+                }
             }, { passive: false });
         } else {
             element.textContent = entry.text;
@@ -286,7 +345,9 @@ var ostrevanePage = (function () {
         if (entry.kind === 'button') {
             element.type = 'button';
             element.addEventListener('click', function () {
-                _ostrevane_clicked(buttonIndex[entry.name]);
+                if (running) {
+                    _ostrevane_clicked(buttonIndex[entry.name]);
+                }
             });
         }
         if (entry.colour) {
@@ -319,17 +380,38 @@ var ostrevanePage = (function () {
         return besidePage[name];
     }
 
+    // Served, the page can be installed and opens offline; from a disk there is nothing to install.
+    function offerInstalling() {
+        if (location.protocol !== 'http:' && location.protocol !== 'https:') {
+            return;
+        }
+        var link = document.createElement('link');
+        link.rel = 'manifest';
+        link.href = 'manifest.webmanifest';
+        document.head.append(link);
+        if (navigator.serviceWorker) {
+            var page = location.pathname.replace(/^.*\//, '') || 'ostrevane.html';
+            navigator.serviceWorker.register('sw.js?page=' + encodeURIComponent(page)).catch(function (error) {
+                console.warn(error);
+            });
+        }
+    }
+
     Module.postRun = (Module.postRun || []).concat(function () {
         // A list this browser remembers comes first; else the lists beside the page, where it is served.
         var folder = location.href.replace(/[?#].*$/, '').replace(/[^/]*$/, '');
         var remembered = null;
         try {
-            remembered = JSON.parse(localStorage.getItem(storageKey) || 'null');
+            var stored = JSON.parse(localStorage.getItem(storageKey) || 'null');
+            if (stored && typeof stored.name === 'string' && stored.name && typeof stored.bytes === 'string') {
+                remembered = { name: stored.name, bytes: fromBase64(stored.bytes) };
+            }
         } catch (error) {
+            // A damaged entry is forgotten: the page opens as if nothing were remembered.
             remembered = null;
         }
         if (remembered) {
-            putFile(remembered.name, fromBase64(remembered.bytes), false);
+            putFile(remembered.name, remembered.bytes, remembered.bytes.length, false);
             text(remembered.name, function (list) {
                 text(folder, function (pageFolder) {
                     _ostrevane_start(list, pageFolder);
@@ -340,7 +422,7 @@ var ostrevanePage = (function () {
         Promise.all(layout.classLists.map(function (name) {
             return fetchBesidePage(name).then(function (buffer) {
                 if (buffer) {
-                    putFile(name, new Uint8Array(buffer), true);
+                    putFile(name, new Uint8Array(buffer), buffer.byteLength, true);
                 }
             });
         })).then(function () {
@@ -351,24 +433,37 @@ var ostrevanePage = (function () {
     });
 
     return {
-        build: function (json) {
-            layout = JSON.parse(json);
-            layout.classLists.forEach(fetchBesidePage);
-            document.title = layout.caption;
-            document.getElementById('caption').textContent = layout.caption;
-            client = document.getElementById('window');
-            client.style.width = layout.width + 'px';
-            client.style.height = layout.height + 'px';
-            layout.controls.forEach(create);
-            listen();
+        // Drawn first from the layout the build wrote into the page, before the WebAssembly has started;
+        // the host asks again once it runs, and from then on the window takes input.
+        build: function (json, fromRuntime) {
+            if (!layout) {
+                layout = JSON.parse(json);
+                layout.classLists.forEach(fetchBesidePage);
+                document.title = layout.caption;
+                document.getElementById('caption').textContent = layout.caption;
+                client = document.getElementById('window');
+                client.style.width = layout.width + 'px';
+                client.style.height = layout.height + 'px';
+                layout.controls.forEach(create);
+                ostrevanePage.place(layout.places);
+                // Bold from the first frame: the digits never show regular first.
+                emboldenWhereMissing();
+                document.body.classList.add('built');
+            }
+            if (fromRuntime && !running) {
+                running = true;
+                listen();
+            }
         },
-        place: function (name, left, top, width, height, font) {
-            var style = controls[name].style;
-            style.left = left + 'px';
-            style.top = top + 'px';
-            style.width = width + 'px';
-            style.height = height + 'px';
-            style.fontSize = font + 'px';
+        place: function (places) {
+            places.forEach(function (place) {
+                var style = controls[place[0]].style;
+                style.left = place[1] + 'px';
+                style.top = place[2] + 'px';
+                style.width = place[3] + 'px';
+                style.height = place[4] + 'px';
+                style.fontSize = place[5] + 'px';
+            });
         },
         returnText: function (value) {
             var size = lengthBytesUTF8(value) + 1;
@@ -385,13 +480,20 @@ var ostrevanePage = (function () {
         setFieldLocked: function (name, locked) {
             controls[name].readOnly = locked;
         },
+        // Only what changed is written: a write the same as before may still cost the browser a new style.
         setCaption: function (name, value, pixels, whole) {
             var element = controls[name];
-            element.textContent = value;
-            element.style.fontSize = pixels + 'px';
+            if (element.textContent !== value) {
+                element.textContent = value;
+            }
+            if (element.style.fontSize !== pixels + 'px') {
+                element.style.fontSize = pixels + 'px';
+            }
             if (whole === null) {
-                element.removeAttribute('aria-label');
-            } else {
+                if (element.hasAttribute('aria-label')) {
+                    element.removeAttribute('aria-label');
+                }
+            } else if (element.getAttribute('aria-label') !== whole) {
                 element.setAttribute('aria-label', whole);
             }
         },
@@ -404,28 +506,35 @@ var ostrevanePage = (function () {
             return Math.ceil(canvas.measureText(value).width);
         },
         showWindow: function (focus) {
+            if (!installOffered) {
+                installOffered = true;
+                requestAnimationFrame(function () {
+                    setTimeout(offerInstalling);
+                });
+            }
             document.body.classList.add('shown');
             // The window opens where the page starts: nothing to scroll to, so no layout is asked for here.
             controls[focus].focus({ preventScroll: true });
-            // Asked once the first frame has loaded the faces, not before it: loading them costs more than
-            // anything else at the start.
-            if (!emboldenAsked) {
-                emboldenAsked = true;
-                requestAnimationFrame(function () {
-                    setTimeout(emboldenWhereMissing);
-                });
-            }
         },
         beep: function (frequency, seconds) {
-            unlockAudio();
+            // The context runs only while a tone sounds; the page has had its click long before the alarm.
+            prepareAudio();
             if (!audio) {
                 return;
             }
+            audio.resume();
             var tone = audio.createOscillator();
             var volume = audio.createGain();
             tone.frequency.value = frequency;
             volume.gain.value = 0.2;
             tone.connect(volume).connect(audio.destination);
+            ++tonesSounding;
+            tone.onended = function () {
+                tone.disconnect();
+                if (--tonesSounding === 0) {
+                    audio.suspend();
+                }
+            };
             tone.start();
             tone.stop(audio.currentTime + seconds);
         },
@@ -447,8 +556,12 @@ var ostrevanePage = (function () {
                 closed = true;
                 dialog.close();
                 dialog.remove();
-                _ostrevane_message_closed(message, answer);
+                if (answer !== null) {
+                    _ostrevane_message_closed(message, answer);
+                }
             }
+            dialog.ostrevaneClose = close;
+            dialog.dataset.message = message;
             answers.forEach(function (offered) {
                 var button = document.createElement('button');
                 button.type = 'button';
@@ -465,6 +578,18 @@ var ostrevanePage = (function () {
             (document.fullscreenElement || document.body).append(dialog);
             dialog.showModal();
             dialog.querySelector('button').focus();
+        },
+        closeMessage: function (message) {
+            document.querySelectorAll('dialog.message').forEach(function (dialog) {
+                if (Number(dialog.dataset.message) === message) {
+                    dialog.ostrevaneClose(null);
+                }
+            });
+        },
+        notice: function (value) {
+            var line = document.getElementById('notice');
+            line.textContent = value;
+            line.hidden = false;
         },
         chooseFile: function (title, accept) {
             var input = document.createElement('input');
@@ -549,12 +674,29 @@ var ostrevanePage = (function () {
             return format('time', latin, { hour: 'numeric', minute: 'numeric', second: 'numeric' })
                 .format(new Date(2000, 0, 1, hour, minute, second));
         },
+        // True when the browser keeps the list; else the one it kept before is forgotten too, so that the
+        // next visit does not open with a list older than the one in use.
         remember: function (name, bytes) {
             try {
                 localStorage.setItem(storageKey, JSON.stringify({ name: name, bytes: toBase64(bytes) }));
+                return true;
             } catch (error) {
                 console.warn(error);
+                try {
+                    localStorage.removeItem(storageKey);
+                } catch (ignored) {
+                    // Storage refused altogether: nothing was kept either.
+                }
+                return false;
             }
         },
     };
+})();
+
+// The window as the build laid it out, drawn at once; a page without it is built once the runtime runs.
+(function () {
+    var embedded = document.getElementById('layout');
+    if (embedded) {
+        ostrevanePage.build(embedded.textContent, false);
+    }
 })();

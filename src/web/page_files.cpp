@@ -4,9 +4,24 @@
 
 namespace webfront {
 
-void MemoryFiles::put(std::string name, std::string bytes, bool besidePage)
+void MemoryFiles::put(std::string name, std::string bytes, std::uint64_t size, bool besidePage)
 {
-    m_entries.insert_or_assign(std::move(name), Entry {std::move(bytes), besidePage});
+    const std::uint64_t whole = std::max<std::uint64_t>(size, bytes.size());
+    m_entries.insert_or_assign(std::move(name), Entry {std::move(bytes), whole, besidePage, false});
+}
+
+void MemoryFiles::putUnreadable(std::string name, std::uint64_t size)
+{
+    m_entries.insert_or_assign(std::move(name), Entry {{}, size, false, true});
+}
+
+std::size_t MemoryFiles::heldBytes() const
+{
+    std::size_t held = 0;
+    for (const auto &[name, entry] : m_entries) {
+        held += entry.bytes.capacity();
+    }
+    return held;
 }
 
 const std::string *MemoryFiles::bytes(std::string_view name) const
@@ -26,7 +41,7 @@ window::FileLook MemoryFiles::look(std::string_view path)
         return result;
     }
     result.kind = window::FileLook::Kind::Regular;
-    result.size = found->second.bytes.size();
+    result.size = found->second.size;
     result.fullPath = found->second.besidePage ? m_pageFolder + found->first : found->first;
     return result;
 }
@@ -39,9 +54,13 @@ window::FileRead MemoryFiles::read(std::string_view path, std::size_t maxBytes)
         result.outcome = window::FileRead::Outcome::Missing;
         return result;
     }
+    if (found->second.unreadable) {
+        result.outcome = window::FileRead::Outcome::Unreadable;
+        return result;
+    }
     const std::string &bytes = found->second.bytes;
     result.bytes = bytes.substr(0, std::min(maxBytes, bytes.size()));
-    result.sizeAfter = bytes.size();
+    result.sizeAfter = found->second.size;
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "window/files.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,8 +17,14 @@ public:
     // The folder of the page's own address, where a list named without a folder is looked for.
     void setPageFolder(std::string folder) { m_pageFolder = std::move(folder); }
     // A list by its name; beside the page it is shown under the page's address, else by its name alone.
-    void put(std::string name, std::string bytes, bool besidePage);
+    // size: the whole file's, of which bytes may be only the start (a list over the cap is read no further).
+    void put(std::string name, std::string bytes, std::uint64_t size, bool besidePage);
+    // A list the page could not hold: reading it finds it unreadable.
+    void putUnreadable(std::string name, std::uint64_t size);
     [[nodiscard]] const std::string *bytes(std::string_view name) const;
+    // Every list is let go once the logic has read what it was handed.
+    void clear() { m_entries.clear(); }
+    [[nodiscard]] std::size_t heldBytes() const;
 
     [[nodiscard]] window::FileLook look(std::string_view path) override;
     [[nodiscard]] window::FileRead read(std::string_view path, std::size_t maxBytes) override;
@@ -27,7 +34,9 @@ private:
     struct Entry
     {
         std::string bytes;
-        bool besidePage;
+        std::uint64_t size = 0;
+        bool besidePage = false;
+        bool unreadable = false;
     };
 
     std::map<std::string, Entry, std::less<>> m_entries;

@@ -1,6 +1,7 @@
 #include "page_host.h"
 
 #include "page_layout.h"
+#include "window/front_end.h"
 
 #include <emscripten.h>
 
@@ -12,10 +13,8 @@
 
 // Each call into the page's script; strings go as UTF-8 pointer and length, and come back malloc'd.
 // clang-format off
-EM_JS(void, js_build, (const char *json, int size), { ostrevanePage.build(UTF8ToString(json, size)); });
-EM_JS(void, js_place, (const char *name, int left, int top, int width, int height, int font), {
-    ostrevanePage.place(UTF8ToString(name), left, top, width, height, font);
-});
+EM_JS(void, js_build, (const char *json, int size), { ostrevanePage.build(UTF8ToString(json, size), true); });
+EM_JS(void, js_place, (const char *places, int size), { ostrevanePage.place(JSON.parse(UTF8ToString(places, size))); });
 EM_JS(char *, js_field_text, (const char *name), {
     return ostrevanePage.returnText(ostrevanePage.fieldText(UTF8ToString(name)));
 });
@@ -54,10 +53,13 @@ EM_JS(char *, js_locale_date, (int year, int month, int day, bool latin), {
 EM_JS(char *, js_locale_time, (int hour, int minute, int second, bool latin), {
     return ostrevanePage.returnText(ostrevanePage.localeTime(hour, minute, second, latin));
 });
-EM_JS(void, js_remember, (const char *name, const char *bytes, int size), {
-    ostrevanePage.remember(UTF8ToString(name), HEAPU8.subarray(bytes, bytes + size));
+EM_JS(bool, js_remember, (const char *name, const char *bytes, int size), {
+    return ostrevanePage.remember(UTF8ToString(name), HEAPU8.subarray(bytes, bytes + size));
 });
-EM_JS(double, js_now, (), { return performance.now(); });
+EM_JS(void, js_notice, (const char *text), { ostrevanePage.notice(UTF8ToString(text)); });
+EM_JS(void, js_close_message, (int message), { ostrevanePage.closeMessage(message); });
+EM_JS(double, js_monotonic_now, (), { return performance.now(); });
+EM_JS(double, js_wall_now, (), { return Date.now(); });
 // clang-format on
 
 namespace webfront {
@@ -99,7 +101,18 @@ std::string twoDigits(int value)
 
 runtime::SteadyTime PageClock::now() const
 {
-    const std::chrono::duration<double, std::milli> since(js_now());
+    const double monotonic = js_monotonic_now();
+    const double lead = js_wall_now() - monotonic;
+    // performance.now() stands still while the machine sleeps (but on Windows); the wall clock does not.
+    // The wall clock's lead grown by more than the two clocks' jitter is time asleep, counted for good;
+    // a wall clock set back takes nothing away, so this time never goes back.
+    if (!m_firstLead) {
+        m_firstLead = lead;
+        m_lead = lead;
+    } else if (lead - m_lead > kSleepThresholdMs) {
+        m_lead = lead;
+    }
+    const std::chrono::duration<double, std::milli> since(monotonic + (m_lead - *m_firstLead));
     return runtime::SteadyTime(std::chrono::duration_cast<runtime::SteadyTime::duration>(since));
 }
 
@@ -114,17 +127,16 @@ PageHost::PageHost()
 void PageHost::start(const std::optional<std::string> &list, std::string pageFolder)
 {
     m_files.setPageFolder(std::move(pageFolder));
+    m_started = true;
     m_logic.start(list);
+    m_files.clear();
 }
 
 void PageHost::layOut(const window::Placement &placement)
 {
     m_placement = placement;
-    for (const window::ControlSpec &entry : window::kControls) {
-        const window::PixelRect rect = window::Place(entry.rect, placement);
-        js_place(std::string(entry.name).c_str(), rect.left, rect.top, rect.width, rect.height,
-            pixelSize(entry.font.points));
-    }
+    const std::string places = placesJson(placement);
+    js_place(places.data(), static_cast<int>(places.size()));
     m_logic.layoutChanged();
 }
 
@@ -139,6 +151,10 @@ void PageHost::classListChosen(const std::optional<std::string> &name)
 
 void PageHost::listDropped(const std::string &name)
 {
+    // A drop before the lists beside the page have come waits for nothing: the start reads its own.
+    if (!m_started) {
+        return;
+    }
     m_listRefused = false;
     m_logic.listDropped(name);
     rememberUnlessRefused(name);
@@ -147,12 +163,18 @@ void PageHost::listDropped(const std::string &name)
 void PageHost::rememberUnlessRefused(const std::string &name)
 {
     const std::string *bytes = m_files.bytes(name);
-    if (!m_listRefused && !m_ended && bytes != nullptr) {
-        js_remember(name.c_str(), bytes->data(), static_cast<int>(bytes->size()));
+    if (!m_listRefused && !m_ended && bytes != nullptr
+        && !js_remember(name.c_str(), bytes->data(), static_cast<int>(bytes->size()))
+        && !m_toldNotRemembered) {
+        // Said once: the browser's room does not grow by asking again.
+        m_toldNotRemembered = true;
+        js_notice("浏览器没有地方记住这份名单：下次打开这一页时，请重新选择或拖入名单。");
     }
+    // The logic has read it: the page holds no list it is not reading.
+    m_files.clear();
 }
 
-bool PageHost::keyPressed(std::string_view key, std::optional<window::Field> field, bool modified)
+bool PageHost::keyPressed(std::string_view key, std::optional<window::Field> field, window::KeyModifiers held)
 {
     constexpr std::array<std::pair<std::string_view, window::Key>, 6> keys {{
         {"F11", window::Key::FullScreen},
@@ -164,8 +186,7 @@ bool PageHost::keyPressed(std::string_view key, std::optional<window::Field> fie
     }};
     for (const auto &[domName, answer] : keys) {
         if (domName == key) {
-            // A modifier with a key makes it another shortcut, the browser's or the system's.
-            if (modified) {
+            if (window::MakesAnotherShortcut(held)) {
                 return false;
             }
             return m_logic.keyPressed(answer, field);
@@ -191,10 +212,8 @@ void PageHost::fullScreenChanged(bool on, int width, int height)
     if (on != m_logic.isFullScreen()) {
         m_logic.fullScreenToggled();
     }
-    const window::Placement placement
-        = on ? window::FullScreenPlacement(width, height) : window::Placement {};
-    if (placement.scale != m_placement.scale || placement.left != m_placement.left
-        || placement.top != m_placement.top) {
+    const window::Placement placement = window::PlacementFor(on, width, height);
+    if (window::PlacementChanged(m_placement, placement)) {
         layOut(placement);
     }
 }
@@ -239,7 +258,7 @@ void PageHost::setCaption(window::Label label, const window::Caption &caption)
 
 int PageHost::pixelSize(double points) const
 {
-    return static_cast<int>(std::lround(points * 96.0 / 72.0 * m_placement.scale));
+    return webfront::pixelSize(points, m_placement.scale);
 }
 
 int PageHost::labelWidth(window::Label label) const
@@ -281,6 +300,11 @@ void PageHost::showMessage(window::Message message, std::string_view text)
     const int dismiss = offered.empty() ? kNoAnswer : static_cast<int>(offered.back().answer);
     js_show_message(static_cast<int>(message), std::string(window::kApplicationTitle).c_str(), text.data(),
         static_cast<int>(text.size()), answers.c_str(), dismiss);
+}
+
+void PageHost::closeMessage(window::Message message)
+{
+    js_close_message(static_cast<int>(message));
 }
 
 void PageHost::chooseClassList(std::string_view)

@@ -2,6 +2,7 @@
 
 #include "page_clock.h"
 #include "page_files.h"
+#include "window/front_end.h"
 #include "window/host.h"
 #include "window/layout.h"
 #include "window/window_logic.h"
@@ -31,7 +32,8 @@ public:
     void classListChosen(const std::optional<std::string> &name);
     void listDropped(const std::string &name);
     // A key by its DOM name, pressed in a field or elsewhere; true when it was used.
-    [[nodiscard]] bool keyPressed(std::string_view key, std::optional<window::Field> field, bool modified);
+    [[nodiscard]] bool keyPressed(
+        std::string_view key, std::optional<window::Field> field, window::KeyModifiers held);
     // A wheel's turn as the DOM reports it (pixels, lines or pages).
     void wheelTurned(window::Field field, double delta, int deltaMode);
     // Full screen began or ended (or was refused), or the page's size changed meanwhile.
@@ -50,6 +52,7 @@ public:
     void showWindow() override;
     void beep() override;
     void showMessage(window::Message message, std::string_view text) override;
+    void closeMessage(window::Message message) override;
     void chooseClassList(std::string_view folder) override;
     void writeError(std::string_view text) override;
     void setFullScreen(bool on) override;
@@ -79,6 +82,8 @@ private:
     bool m_screenHeld = false;
     bool m_listRefused = false;
     bool m_ended = false;
+    bool m_toldNotRemembered = false;
+    bool m_started = false;
     window::WindowLogic m_logic;
 };
 

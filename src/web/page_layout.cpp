@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 
 namespace webfront {
@@ -47,6 +48,10 @@ std::string jsonString(std::string_view text)
             break;
         case '\t':
             out += "\\t";
+            break;
+        case '<':
+            // The JSON is written into the page inside a script element, which "</" would end.
+            out += "\\u003c";
             break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
@@ -156,6 +161,23 @@ std::string menuJson(const std::vector<window::MenuItem> &items)
     return json + "]";
 }
 
+int pixelSize(double points, double scale)
+{
+    return static_cast<int>(std::lround(points * 96.0 / 72.0 * scale));
+}
+
+std::string placesJson(const window::Placement &placement)
+{
+    std::string json = "[";
+    for (const window::ControlSpec &entry : window::kControls) {
+        const window::PixelRect rect = window::Place(entry.rect, placement);
+        json += (json.size() == 1 ? "[" : ",[") + quoted(entry.name) + "," + std::to_string(rect.left) + ","
+            + std::to_string(rect.top) + "," + std::to_string(rect.width) + "," + std::to_string(rect.height)
+            + "," + std::to_string(pixelSize(entry.font.points, placement.scale)) + "]";
+    }
+    return json + "]";
+}
+
 std::string layoutJson()
 {
     std::string json = "{\"caption\":" + quoted(window::kCaption) + ",\"width\":"
@@ -164,7 +186,7 @@ std::string layoutJson()
     for (std::size_t i = 0; i < window::kClassListNames.size(); ++i) {
         json += (i == 0 ? "" : ",") + quoted(window::kClassListNames[i]);
     }
-    json += "],\"controls\":[";
+    json += "],\"places\":" + placesJson({}) + ",\"controls\":[";
     for (std::size_t i = 0; i < window::kControls.size(); ++i) {
         json += (i == 0 ? "" : ",") + control(window::kControls[i]);
     }

@@ -20,8 +20,17 @@ namespace webfront {
 // A text as a JSON string, quotes included.
 [[nodiscard]] std::string jsonString(std::string_view text);
 
+// The pixel size of a font of this many points at a scale of the layout.
+[[nodiscard]] int pixelSize(double points, double scale);
+
+// Each control's place and font size for a placement of the layout, as JSON: [name, left, top, width,
+// height, font pixels] in the layout table's order.
+[[nodiscard]] std::string placesJson(const window::Placement &placement);
+
 // Everything the page's script needs to build the window, as JSON: the caption, each control of the
-// layout table in creation order with its text, font, colours and place in the tab order.
+// layout table in creation order with its text, font, colours and place in the tab order, and the places
+// of the window as designed. The build writes it into the page, so that the window is drawn before the
+// WebAssembly has started.
 [[nodiscard]] std::string layoutJson();
 // The window's menu for page.js to show: kind is MenuItem::Kind's number, command and value its choice.
 [[nodiscard]] std::string menuJson(const std::vector<window::MenuItem> &items);

@@ -3,12 +3,16 @@
 #include "clock_text.h"
 #include "message_loop.h"
 #include "text.h"
+#include "window/front_end.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace win32 {
 
@@ -197,7 +201,13 @@ void MainWindow::coverMonitor()
         handle(), HWND_TOP, screen.left, screen.top, width, height, SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
     const UINT dpi = windowDpi(handle());
     const auto dips = [dpi](int pixels) { return MulDiv(pixels, kBaseDpi, static_cast<int>(dpi)); };
-    m_placement = window::FullScreenPlacement(dips(width), dips(height));
+    const window::Placement placement = window::PlacementFor(true, dips(width), dips(height));
+    // A new display setting of the same size and DPI (its colours, say) moves nothing.
+    if (!window::PlacementChanged(m_placement, placement) && dpi == m_dpi && m_laidOutFullScreen) {
+        return;
+    }
+    m_placement = placement;
+    m_laidOutFullScreen = true;
     layOut(dpi);
     m_logic.layoutChanged();
 }
@@ -365,8 +375,11 @@ bool MainWindow::previewMessage(const MSG &message)
 
 bool MainWindow::keyDown(HWND target, WPARAM key)
 {
-    // With Shift or Ctrl the keys keep their meaning in the field: Shift+Up selects, say.
-    if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0) {
+    const auto held = [](int virtualKey) { return GetKeyState(virtualKey) < 0; };
+    if (window::MakesAnotherShortcut({.shift = held(VK_SHIFT),
+            .control = held(VK_CONTROL),
+            .alt = held(VK_MENU),
+            .meta = held(VK_LWIN) || held(VK_RWIN)})) {
         return false;
     }
     switch (key) {
@@ -536,13 +549,25 @@ void MainWindow::filesDropped(HDROP files)
     std::wstring path;
     {
         const UniqueDrop drop(files);
-        // One list at a time: of several files, the first.
-        const UINT length = DragQueryFileW(drop.get(), 0, nullptr, 0);
-        if (length == 0) {
+        const auto pathOf = [&drop](UINT i) {
+            std::wstring dropped(DragQueryFileW(drop.get(), i, nullptr, 0) + 1, L'\0');
+            dropped.resize(DragQueryFileW(drop.get(), i, dropped.data(), static_cast<UINT>(dropped.size())));
+            return dropped;
+        };
+        std::vector<window::DroppedKind> kinds;
+        const UINT count = DragQueryFileW(drop.get(), 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            const DWORD attributes = GetFileAttributesW(pathOf(i).c_str());
+            kinds.push_back(
+                attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                    ? window::DroppedKind::Folder
+                    : window::DroppedKind::File);
+        }
+        const std::optional<std::size_t> list = window::ListAmongDropped(kinds);
+        if (!list) {
             return;
         }
-        path.resize(length + 1);
-        path.resize(DragQueryFileW(drop.get(), 0, path.data(), length + 1));
+        path = pathOf(static_cast<UINT>(*list));
     }
     if (!m_destroying) {
         m_logic.listDropped(narrow(path));
@@ -659,8 +684,13 @@ void MainWindow::openNextMessage()
     }
     const PendingMessage pending = std::move(m_pendingMessages.front());
     m_pendingMessages.pop_front();
+    m_openMessage = pending.message;
+    m_openMessageClosed = false;
     const window::Answer answer = m_dialogs.ask(boxOwner(), pending.message, pending.text);
-    m_logic.messageClosed(pending.message, answer);
+    m_openMessage.reset();
+    if (!m_openMessageClosed) {
+        m_logic.messageClosed(pending.message, answer);
+    }
 }
 
 void MainWindow::openChooser()
@@ -756,6 +786,29 @@ void MainWindow::showMessage(window::Message message, std::string_view text)
     PostMessageW(handle(), kOpenMessage, 0, 0);
 }
 
+void MainWindow::closeMessage(window::Message message)
+{
+    std::erase_if(
+        m_pendingMessages, [message](const PendingMessage &pending) { return pending.message == message; });
+    if (m_openMessage != message || m_openMessageClosed) {
+        return;
+    }
+    m_openMessageClosed = true;
+    // The box runs its own modal loop on this thread: a box of the system's dialog class, asked to close
+    // as its close box would.
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM) -> BOOL {
+            std::array<wchar_t, 16> className {};
+            GetClassNameW(window, className.data(), static_cast<int>(className.size()));
+            if (IsWindowVisible(window) && std::wstring_view(className.data()) == L"#32770") {
+                PostMessageW(window, WM_CLOSE, 0, 0);
+            }
+            return TRUE;
+        },
+        0);
+}
+
 void MainWindow::chooseClassList(std::string_view folder)
 {
     m_pendingChoosers.emplace_back(folder);
@@ -790,6 +843,7 @@ void MainWindow::setFullScreen(bool on)
         const Windowed windowed = *m_windowed;
         m_windowed.reset();
         m_placement = {};
+        m_laidOutFullScreen = false;
         SetWindowLongPtrW(handle(), GWL_STYLE, windowed.style);
         SetWindowLongPtrW(handle(), GWL_EXSTYLE, windowed.exStyle);
         SetWindowPlacement(handle(), &windowed.placement);

@@ -107,6 +107,7 @@ private:
     void showWindow() override;
     void beep() override;
     void showMessage(window::Message message, std::string_view text) override;
+    void closeMessage(window::Message message) override;
     void chooseClassList(std::string_view folder) override;
     void writeError(std::string_view text) override;
     void setFullScreen(bool on) override;
@@ -154,11 +155,16 @@ private:
     window::Placement m_placement;
     // Set while the window is full screen.
     std::optional<Windowed> m_windowed;
+    // The controls lie as m_placement puts them in full screen.
+    bool m_laidOutFullScreen = false;
     // What the wheel turned short of a whole notch (touchpads give small steps).
     UniqueBrush m_fieldBackground;
     std::optional<WakeTimer> m_wake;
     // The boxes posted and not yet opened, oldest first.
     std::deque<PendingMessage> m_pendingMessages;
+    // The box open now, and whether the logic has closed it: its answer then goes nowhere.
+    std::optional<window::Message> m_openMessage;
+    bool m_openMessageClosed = false;
     // The folder each Open dialog posted and not yet opened starts in.
     std::deque<std::string> m_pendingChoosers;
     HWND m_lastFocus = nullptr;

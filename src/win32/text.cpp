@@ -11,7 +11,6 @@ namespace {
 
 constexpr unsigned kGb18030 = 54936;
 constexpr unsigned kGbk = 936;
-constexpr std::string_view kGb18030ByteOrderMark = "\x84\x31\x95\x33";
 
 std::wstring toUtf16(unsigned codePage, std::string_view bytes)
 {
@@ -63,10 +62,6 @@ unsigned chineseCodePage()
 
 std::string decodeChineseCodePage(std::string_view bytes)
 {
-    // GB18030's mark is no part of a name, and GBK would read it as two broken characters.
-    if (bytes.starts_with(kGb18030ByteOrderMark)) {
-        bytes.remove_prefix(kGb18030ByteOrderMark.size());
-    }
     return narrow(toUtf16(chineseCodePage(), bytes));
 }
 

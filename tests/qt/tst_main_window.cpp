@@ -819,6 +819,32 @@ private Q_SLOTS:
         menu->close();
     }
 
+    // The start's box blocks the window, so no drop reaches it here; where one can (the page), the logic
+    // asks this host too to close the box it opened.
+    void theStartBoxClosesWhenTheLogicTakesAList()
+    {
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("三年二班.txt"));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("王小明\r\n李华\r\n");
+        file.close();
+        runtime::SteadyClock clock;
+        MainWindow window(clock);
+        window.start(dir.filePath(QStringLiteral("student.txt")).toStdString());
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        window.logic().listDropped(list.toStdString());
+        QVERIFY(window.isVisible());
+        QVERIFY(box.isNull() || !box->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(window.logic().roster().studentCount, 2);
+        // Its answer went nowhere: the program runs on.
+        QTest::qWait(50);
+        QVERIFY(window.isVisible());
+        window.close();
+    }
+
     void aFileDroppedOnTheWindowBecomesTheClassList_data()
     {
         QTest::addColumn<QString>("target");

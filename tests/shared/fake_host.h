@@ -5,6 +5,7 @@
 #include "window/store.h"
 #include "window/window_logic.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -175,6 +176,14 @@ public:
         spend();
         openBoxes.push_back(message);
         record("box " + std::string(text));
+    }
+    void closeMessage(window::Message message) override
+    {
+        const auto open = std::find(openBoxes.rbegin(), openBoxes.rend(), message);
+        if (open != openBoxes.rend()) {
+            openBoxes.erase(std::next(open).base());
+        }
+        record("close box");
     }
     void chooseClassList(std::string_view folder) override { record("choose in " + std::string(folder)); }
     void writeError(std::string_view text) override { errors.emplace_back(text); }

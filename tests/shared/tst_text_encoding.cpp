@@ -47,10 +47,10 @@ private Q_SLOTS:
                                         << utf16BE << 2;
         // 王小明 李四 张伟 刘洋 in UTF-8 after the mark, enough to outweigh the mark's bad bytes: the mark
         // wins.
-        QTest::newRow("GB18030 mark goes to the code page with the mark")
+        QTest::newRow("GB18030 mark goes to the code page")
             << "\x84\x31\x95\x33\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E\n\xE6\x9D\x8E\xE5\x9B\x9B\n\xE5\xBC\xA0"
                "\xE4\xBC\x9F\n\xE5\x88\x98\xE6\xB4\x8B\n"s
-            << legacy << 0;
+            << legacy << 4;
         QTest::newRow("UTF-16 LE Latin names, no mark") << "A\x00n\x00n\x00\n\x00"
                                                            "B\x00o\x00"
                                                            "b\x00\n\x00"s
@@ -160,7 +160,9 @@ private Q_SLOTS:
                                      "5\r\n"s;
         QTest::newRow("GB18030 four-byte character") << fourByte << fakeCodePage(fourByte);
         const std::string marked = "\x84\x31\x95\x33\xC0\xEE\xCB\xC4"s; // mark, 李四
-        QTest::newRow("GB18030 mark reaches the code page") << marked << fakeCodePage(marked);
+        // Every host's decoder gets the text without its mark: the mark is no part of the first name.
+        QTest::newRow("GB18030 mark taken off before the code page")
+            << marked << fakeCodePage(marked.substr(4));
 
         const std::string utf8Li4 = "\xE6\x9D\x8E\xE5\x9B\x9B"s;
         // Read as GBK, these bytes are valid too, as 鏉庡洓.

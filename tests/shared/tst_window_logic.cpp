@@ -487,6 +487,18 @@ private Q_SLOTS:
         QTest::newRow("a bad list opens the box again, in its own folder")
             << "choose|/lists/bad/student.txt|choose|/lists/good.txt"s
             << "box|choose in /class|box|choose in /lists/bad|show"s << -1;
+        QTest::newRow("a good list dropped on the box closes it and shows the window")
+            << "drop:/lists/good.txt"s
+            << "box|close box|show"s << -1;
+        QTest::newRow("a bad list dropped on the box opens it again")
+            << "drop:/lists/bad/student.txt|drop:/lists/good.txt"s
+            << "box|close box|box|close box|show"s << -1;
+        QTest::newRow("a list dropped while the chooser is open outlives its cancelling")
+            << "choose|drop:/lists/good.txt|cancel"s
+            << "box|choose in /class|show"s << -1;
+        QTest::newRow("a list dropped while the chooser is open, then one chosen in it")
+            << "choose|drop:/lists/bad/student.txt|drop:/lists/good.txt|/lists/good.txt"s
+            << "box|choose in /class|box|close box|show|caption Label3 已读入 2 个名字"s << -1;
     }
     void theErrorBoxLeadsToAnotherList()
     {
@@ -508,6 +520,8 @@ private Q_SLOTS:
                 rig.logic.messageClosed(Message::LoadError,
                     step == "choose" ? window::Answer::ChooseList
                                      : window::answers(Message::LoadError).back().answer);
+            } else if (step.starts_with("drop:")) {
+                rig.logic.listDropped(step.substr(5));
             } else if (step == "cancel") {
                 rig.logic.classListChosen(std::nullopt);
             } else {

@@ -40,6 +40,9 @@ const LISTS = [
     ['UTF-8 text', 'class.txt', Buffer.from('\ufeff王小明\n李华\nZoë Müller\n'), WORKBOOK_NAMES],
     ['UTF-16 text', 'class.txt', utf16le('王小明\r\n李华\r\n'), ['李华', '王小明'].sort()],
     ['workbook', 'class.xlsx', fixture('header_chinese.openpyxl.xlsx'), WORKBOOK_NAMES],
+    // The mark must not stick to the heading, or the heading would be drawn as a name.
+    ['GB18030 CSV with its mark', 'class.csv', Buffer.concat([Buffer.from([0x84, 0x31, 0x95, 0x33]),
+        gbk('姓名\r\n王小明\r\n李华\r\n')]), ['李华', '王小明'].sort()],
 ];
 
 describe('a list that cannot be used at the start', () => {
@@ -132,7 +135,118 @@ describe('choosing and dropping', () => {
     });
 });
 
+describe('what a dropped list costs', () => {
+    test('a huge file is refused by its size, read no further than past the cap, and let go', async () => {
+        const server = await serve(folderWith({ 'student.txt': Buffer.from('Ann\r\nBob\r\n') }));
+        cleanups.push(() => server.close());
+        const page = await (await open(server.url, { clock: true, before: (tab) => tab.addInitScript(() => {
+            window.bytesRead = [];
+            const arrayBuffer = Blob.prototype.arrayBuffer;
+            Blob.prototype.arrayBuffer = function () {
+                window.bytesRead.push(this.size);
+                return arrayBuffer.call(this);
+            };
+        }) })).shown();
+        await page.dropLarge('big.txt', 20000000);
+        const box = await page.waitForBox();
+        assert.ok(box.text.includes('太大（20000000 字节）'), box.text);
+        const read = await page.page.evaluate(() => window.bytesRead);
+        assert.ok(read.length > 0 && Math.max(...read) <= 4 * 1024 * 1024 + 1, `read ${read}`);
+        assert.equal(await page.page.evaluate(() => Module._ostrevane_list_bytes_held()), 0);
+        await page.pressBoxButton('确定');
+        assert.deepEqual(await drawAll(page), ['Ann', 'Bob']);
+    });
+
+    test('a list that was read is not held afterwards', async () => {
+        const server = await serve(folderWith({ 'student.txt': Buffer.from('Ann\r\nBob\r\n') }));
+        cleanups.push(() => server.close());
+        const page = await (await open(server.url)).shown();
+        assert.equal(await page.page.evaluate(() => Module._ostrevane_list_bytes_held()), 0);
+        await page.drop('other.txt', Buffer.from('Cy\r\n'.repeat(500)));
+        await page.page.waitForFunction(() => document.getElementById('Label3').textContent.startsWith('已读入'));
+        assert.equal(await page.page.evaluate(() => Module._ostrevane_list_bytes_held()), 0);
+    });
+
+    test('of a link and a file dropped together, the file is the list', async () => {
+        const server = await serve(folderWith({ 'student.txt': Buffer.from('Ann\r\nBob\r\n') }));
+        cleanups.push(() => server.close());
+        const page = await (await open(server.url)).shown();
+        const transfer = await page.page.evaluateHandle(() => {
+            const dataTransfer = new DataTransfer();
+            dataTransfer.items.add('https://example.org/list.txt', 'text/uri-list');
+            dataTransfer.items.add(new File(['Cy\r\nDee\r\n'], 'class.txt'));
+            return dataTransfer;
+        });
+        await page.page.dispatchEvent('#window', 'dragover', { dataTransfer: transfer });
+        await page.page.dispatchEvent('#window', 'drop', { dataTransfer: transfer });
+        await page.page.waitForFunction(() => document.getElementById('Label3').textContent.startsWith('已读入'));
+        assert.deepEqual(await drawAll(page), ['Cy', 'Dee']);
+    });
+
+    test('a list dropped on the start box is taken, and the window opens', async () => {
+        const page = await open(fileUrl(folderWith({})));
+        await page.waitForBox();
+        await page.drop('class.txt', Buffer.from('Ann\nBob\n'));
+        await page.shown();
+        assert.equal(await page.box(), null);
+        assert.deepEqual(await drawAll(page), ['Ann', 'Bob']);
+    });
+});
+
 describe('the remembered list', () => {
+    test('is kept for each page address: another page on the server keeps its own list', async () => {
+        const server = await serve(folderWith({ 'student.txt': Buffer.from('Ann\r\nBob\r\n') }));
+        cleanups.push(() => server.close());
+        const page = await (await open(server.folderUrl + 'one/ostrevane.html')).shown();
+        await page.drop('other.txt', Buffer.from('Cy\r\nDee\r\n'));
+        await page.page.waitForFunction(() => document.getElementById('Label3').textContent.startsWith('已读入'));
+        await page.page.goto(server.folderUrl + 'two/ostrevane.html');
+        await page.shown();
+        assert.deepEqual(await drawAll(page), ['Ann', 'Bob']);
+        await page.page.goto(server.folderUrl + 'one/ostrevane.html');
+        await page.shown();
+        assert.deepEqual(await drawAll(page), ['Cy', 'Dee']);
+    });
+
+    test('a list the browser has no room for is said once, and the older one forgotten', async () => {
+        const page = await open(fileUrl(folderWith({})));
+        await page.waitForBox();
+        await page.chooseList('class.txt', Buffer.from('Ann\nBob\n'));
+        await page.shown();
+        await page.page.evaluate(() => {
+            Storage.prototype.setItem = () => {
+                throw new DOMException('full', 'QuotaExceededError');
+            };
+            window.notices = 0;
+            new MutationObserver(() => ++window.notices).observe(document.getElementById('notice'),
+                { childList: true, characterData: true, subtree: true });
+        });
+        for (const names of ['Cy\nDee\n', 'Eve\nFay\n']) {
+            await page.drop('other.txt', Buffer.from(names));
+            await page.page.waitForFunction(() => document.getElementById('Label3').textContent.startsWith('已读入'));
+            await page.page.clock.runFor(3100);
+        }
+        assert.ok(await page.page.isVisible('#notice'));
+        assert.match(await page.text('notice'), /名单/);
+        assert.equal(await page.page.evaluate(() => window.notices), 1);
+        await page.page.reload();
+        const box = await page.waitForBox();
+        assert.ok(box.text.includes('student.txt'), box.text);
+    });
+
+    test('a damaged entry is ignored', async () => {
+        const server = await serve(folderWith({ 'student.txt': Buffer.from('Ann\r\nBob\r\n') }));
+        cleanups.push(() => server.close());
+        for (const damaged of ['{"name":"x.txt","bytes":"%%%"}', '{"bytes":"QQ=="}', 'not JSON', '[1]']) {
+            const page = await open(server.url, { clock: true, before: (tab) => tab.addInitScript((value) => {
+                localStorage.setItem('ostrevane.classList:' + location.pathname, value);
+            }, damaged) });
+            await page.shown();
+            assert.equal(await page.box(), null, damaged);
+            assert.deepEqual(page.errors.filter((error) => !/student\.|Failed to load/.test(error)), [], damaged);
+        }
+    });
+
     test('a chosen list opens the page after a reload, until another is dropped', async () => {
         const page = await open(fileUrl(folderWith({})));
         await page.waitForBox();

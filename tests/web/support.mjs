@@ -43,10 +43,17 @@ export function temporaryFolder() {
     return fs.mkdtempSync(path.join(os.tmpdir(), 'ostrevane-page-'));
 }
 
-// The page in a folder with these files beside it (name -> bytes).
+// What scripts/web writes beside the page, for a web server.
+export const besidePage = ['manifest.webmanifest', 'sw.js', 'icon-192.png', 'icon-512.png'];
+
+// The page in a folder with these files beside it (name -> bytes), as it is hosted: with what the build
+// writes beside it.
 export function pageFolder(files = {}) {
     const folder = temporaryFolder();
     fs.copyFileSync(pagePath, path.join(folder, 'ostrevane.html'));
+    for (const name of besidePage) {
+        fs.copyFileSync(path.join(path.dirname(pagePath), name), path.join(folder, name));
+    }
     for (const [name, bytes] of Object.entries(files)) {
         fs.writeFileSync(path.join(folder, name), bytes);
     }
@@ -55,7 +62,8 @@ export function pageFolder(files = {}) {
 
 // A static server of one folder, as any web server would serve the page.
 export async function serve(folder) {
-    const types = { '.html': 'text/html; charset=utf-8', '.txt': 'text/plain', '.csv': 'text/csv' };
+    const types = { '.html': 'text/html; charset=utf-8', '.txt': 'text/plain', '.csv': 'text/csv',
+        '.js': 'text/javascript', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname).slice(1);
         const file = path.join(folder, path.basename(name));
@@ -214,6 +222,17 @@ export class Page {
         await this.page.dispatchEvent('#window', 'drop', { dataTransfer: transfer });
     }
 
+    // Drops a file made in the page of this many zero bytes: too large to pass over from the test.
+    async dropLarge(name, size) {
+        const transfer = await this.page.evaluateHandle(([fileName, length]) => {
+            const dataTransfer = new DataTransfer();
+            dataTransfer.items.add(new File([new Uint8Array(length)], fileName));
+            return dataTransfer;
+        }, [name, size]);
+        await this.page.dispatchEvent('#window', 'dragover', { dataTransfer: transfer });
+        await this.page.dispatchEvent('#window', 'drop', { dataTransfer: transfer });
+    }
+
     // Answers the box's 选择名单… with a file through the browser's chooser.
     async chooseList(name, bytes) {
         const chooser = this.page.waitForEvent('filechooser');
@@ -232,7 +251,8 @@ export function fileUrl(folder) {
 
 // Text as a Chinese Windows editor saves it, in GBK; from the few characters the tests use.
 export function gbk(text) {
-    const table = { 王: [0xcd, 0xf5], 小: [0xd0, 0xa1], 明: [0xc3, 0xf7], 李: [0xc0, 0xee], 华: [0xbb, 0xaa] };
+    const table = { 王: [0xcd, 0xf5], 小: [0xd0, 0xa1], 明: [0xc3, 0xf7], 李: [0xc0, 0xee], 华: [0xbb, 0xaa],
+        姓: [0xd0, 0xd5], 名: [0xc3, 0xfb] };
     const bytes = [];
     for (const character of text) {
         bytes.push(...(table[character] || [character.charCodeAt(0)]));

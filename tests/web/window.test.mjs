@@ -52,6 +52,23 @@ describe('opening', () => {
         });
     }
 
+    test('the window is drawn before the WebAssembly runs, and takes no input until then', async () => {
+        const page = await served({ clock: false, before: (tab) => tab.addInitScript(() => {
+            WebAssembly.instantiate = () => new Promise(() => {});
+        }) });
+        await page.page.waitForSelector('#frame', { state: 'visible' });
+        assert.equal(await page.time(), '0 5 0');
+        assert.equal(await page.text('Label3'), '看谁最幸运？');
+        assert.deepEqual(await page.page.evaluate(() => {
+            const h = document.getElementById('h');
+            return [h.offsetLeft, h.offsetTop, h.offsetWidth, h.offsetHeight];
+        }), [48, 76, 113, 105]);
+        await page.click('Command1');
+        await page.page.dblclick('#window', { position: { x: 5, y: 270 } });
+        assert.deepEqual(page.errors.filter((error) => !/student\.|Failed to load/.test(error)), []);
+        assert.ok(!(await page.isShown()));
+    });
+
     test('every control is an element named as in the layout, placed in pixels of the twips', async () => {
         const page = await (await served({ clock: false })).shown();
         const controls = await page.page.evaluate(() => ['h', 'm', 's', 'Label1', 'Label2', 'Label3', 'Label4',
@@ -106,6 +123,20 @@ async function ink(page, id) {
 }
 
 describe('bold text', () => {
+    test('is bold from the first frame: nothing is emboldened after the window shows', async () => {
+        const page = await (await served({ before: (tab) => tab.addInitScript(() => {
+            const embolden = () => [...document.querySelectorAll('.embolden')].map((element) => element.id).sort();
+            new MutationObserver(() => {
+                if (document.body && document.body.classList.contains('shown') && !window.atShown) {
+                    window.atShown = embolden();
+                }
+            }).observe(document, { attributes: true, subtree: true, attributeFilter: ['class'] });
+            window.emboldened = embolden;
+        }) })).shown();
+        await page.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 100))));
+        assert.deepEqual(await page.page.evaluate(() => window.atShown), await page.page.evaluate(() => window.emboldened()));
+    });
+
     // The faces found here have no bold of their own; some the browser emboldens, some it leaves regular.
     for (const id of ['h', 'Label4', 'Command1']) {
         test(`${id} is drawn bold, whatever bold its face has`, async () => {
@@ -159,6 +190,44 @@ describe('the countdown', () => {
         await page.pressBoxButton('确定');
         assert.ok(!(await page.locked('h')) && !(await page.locked('m')) && !(await page.locked('s')));
         assert.equal(await page.time(), '0 0 0');
+    });
+
+    test('the time the machine sleeps counts, though the page\'s own clock stands meanwhile', async () => {
+        const page = await (await served()).shown();
+        await page.click('Command1');
+        await page.page.clock.runFor(1000);
+        assert.equal(await page.time(), '0 4 59');
+        // Asleep for a minute: performance.now() stands, the wall clock moves on.
+        const now = await page.page.evaluate(() => Date.now());
+        await page.page.clock.setSystemTime(now + 60000);
+        await page.page.clock.runFor(1000);
+        assert.equal(await page.time(), '0 3 58');
+        // A wall clock set back takes nothing away.
+        await page.page.clock.setSystemTime((await page.page.evaluate(() => Date.now())) - 3600000);
+        await page.page.clock.runFor(1000);
+        assert.equal(await page.time(), '0 3 57');
+    });
+
+    test('the sound runs only while the alarm sounds', async () => {
+        const page = await (await served({ clock: false, before: (tab) => tab.addInitScript(() => {
+            window.contexts = [];
+            const Original = window.AudioContext;
+            window.AudioContext = class extends Original {
+                constructor(...args) {
+                    super(...args);
+                    window.contexts.push(this);
+                }
+            };
+        }) })).shown();
+        await page.typeInto('m', '0');
+        await page.typeInto('s', '1');
+        await page.click('Command1');
+        await page.page.waitForFunction(() => window.contexts.every((context) => context.state === 'suspended'));
+        assert.equal(await page.page.evaluate(() => window.contexts.length), 1, 'made at the first click');
+        await page.waitForBox();
+        assert.equal((await page.tones()).length, 1);
+        await page.page.waitForFunction(() => window.contexts.length === 1 && window.contexts[0].state === 'suspended',
+            null, { timeout: 10000 });
     });
 
     test('pauses and goes on', async () => {

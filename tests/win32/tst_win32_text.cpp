@@ -1,3 +1,4 @@
+#include "runtime/text_encoding.h"
 #include "text.h"
 
 #include <QTest>
@@ -67,7 +68,8 @@ private Q_SLOTS:
     {
         QFETCH(std::string, bytes);
         QFETCH(std::string, text);
-        QCOMPARE(win32::decodeChineseCodePage(bytes), text);
+        // As a class list reaches it: the shared reader takes every byte order mark off first.
+        QCOMPARE(runtime::DecodeClassList(bytes, win32::decodeChineseCodePage), text);
     }
 
     void unfinishedLastCharacterKeepsTheRest()

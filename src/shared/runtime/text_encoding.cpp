@@ -238,7 +238,7 @@ EncodingGuess GuessEncoding(std::string_view bytes)
         return {TextEncoding::Utf16BE, kUtf16BEBom.size()};
     }
     if (bytes.starts_with(kGb18030Bom)) {
-        return {TextEncoding::Legacy, 0};
+        return {TextEncoding::Legacy, kGb18030Bom.size()};
     }
     if (const auto utf16 = utf16ByNulBytes(bytes)) {
         return {*utf16, 0};

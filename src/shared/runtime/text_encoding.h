@@ -23,13 +23,13 @@ struct EncodingGuess
     std::size_t bomLength;
 };
 
-// Turns bytes in the Chinese code page (GB18030, which includes GBK) into UTF-8, including a GB18030
-// byte order mark's removal.
+// Turns bytes in the Chinese code page (GB18030, which includes GBK) into UTF-8; it never sees a byte
+// order mark, as every mark is taken off here, whatever the host's decoder.
 using LegacyDecoder = std::function<std::string(std::string_view)>;
 
 // Decides the encoding of a whole class list from its bytes, in this order:
-// - a UTF-8 (EF BB BF) or UTF-16 (FF FE, FE FF) byte order mark decides; a GB18030 one (84 31 95 33)
-//   makes it Legacy, the mark left for the code page to drop;
+// - a UTF-8 (EF BB BF), UTF-16 (FF FE, FE FF) or GB18030 (84 31 95 33, then Legacy) byte order mark
+//   decides;
 // - 16-bit units with one NUL byte, mostly on the same side and at least one unit in 16, mean UTF-16
 //   without a mark: ASCII letters and line ends have a NUL high byte, and neither UTF-8 nor GBK text has
 //   NUL bytes;

@@ -201,6 +201,8 @@ public:
     // Opens a modal box with the text and the message's answers (answers(message)), titled with the
     // application's title.
     virtual void showMessage(Message message, std::string_view text) = 0;
+    // Closes the open box of the message, whose closing then does not come back to the logic.
+    virtual void closeMessage(Message message) = 0;
     // Opens a chooser for a class list file, starting in the folder; its outcome comes back through
     // WindowLogic::classListChosen.
     virtual void chooseClassList(std::string_view folder) = 0;

@@ -133,12 +133,25 @@ bool WindowLogic::loadClassList(const std::string &path)
         return true;
     }
     m_host.writeError(std::string(kApplicationTitle) + ": " + *error);
+    m_loadErrorOpen = true;
     m_host.showMessage(Message::LoadError, *error);
     return false;
 }
 
 void WindowLogic::listDropped(const std::string &path)
 {
+    if (!m_started) {
+        // Dropped on the start's box: the list is taken as if chosen there, and the box gives way to the
+        // window or to the box of this list's own fault.
+        if (m_loadErrorOpen) {
+            m_loadErrorOpen = false;
+            m_host.closeMessage(Message::LoadError);
+        }
+        if (loadClassList(path)) {
+            begin();
+        }
+        return;
+    }
     lots::Roster roster;
     if (const std::optional<std::string> error = readClassList(path, ListUse::Dropped, roster)) {
         // The list in use stays as it was.
@@ -281,6 +294,7 @@ void WindowLogic::messageClosed(Message message, Answer answer)
     case Message::ListError:
         break;
     case Message::LoadError:
+        m_loadErrorOpen = false;
         if (answer == Answer::ChooseList) {
             m_host.chooseClassList(m_listFolder);
         } else {
@@ -293,6 +307,12 @@ void WindowLogic::messageClosed(Message message, Answer answer)
 
 void WindowLogic::classListChosen(const std::optional<std::string> &path)
 {
+    if (m_started) {
+        if (path) {
+            listDropped(*path);
+        }
+        return;
+    }
     if (!path) {
         m_host.quit(1);
         return;

@@ -51,9 +51,10 @@ public:
     void backgroundDoubleClicked();
     void messageClosed(Message message, Answer answer = Answer::Ok);
     // A file dropped on the window becomes the class list if it can be read; else a box says why and
-    // the list in use stays.
+    // the list in use stays. Before the window shows, it is taken as one chosen in the start's box.
     void listDropped(const std::string &path);
-    // The file chooser has closed: the file picked, or nothing.
+    // The file chooser has closed: the file picked, or nothing. Once the window shows (a list was
+    // dropped meanwhile), a file picked is taken as dropped and nothing changes nothing.
     void classListChosen(const std::optional<std::string> &path);
     // A key pressed in the window, with the field that has the focus if one does; true when it was used.
     bool keyPressed(Key key, std::optional<Field> focus = std::nullopt);
@@ -138,6 +139,8 @@ private:
     // The folder where the file chooser opens: that of the list that failed last.
     std::string m_listFolder;
     bool m_started = false;
+    // The box of a list that cannot be used at the start is open.
+    bool m_loadErrorOpen = false;
     bool m_fullScreen = false;
     bool m_screenHeld = false;
     bool m_label2Stale = false;
