@@ -45,8 +45,6 @@ protected:
 
 private:
     void createControls();
-    // Builds what the alarm needs once the window has shown, so that it is quick when it is due.
-    void prepareAlarm();
     // Puts every control at its place and size for the placement, then lets the logic fit the captions.
     void layOut(const window::Placement &placement);
     [[nodiscard]] std::optional<window::Field> fieldOf(const QObject *object) const;
@@ -66,6 +64,7 @@ private:
     [[nodiscard]] int measureText(window::Label label, std::string_view text, int pixelSize) const override;
     void showWindow() override;
     void beep() override;
+    void prepareAlarm() override;
     void showMessage(window::Message message, std::string_view text) override;
     void chooseClassList(std::string_view folder) override;
     void writeError(std::string_view text) override;
@@ -88,7 +87,7 @@ private:
     QRect m_normalGeometry;
     // Eighths of a degree the wheel turned short of a whole notch (touchpads give small steps).
     qtfront::ScreenSaverInhibitor m_screenSaver;
-    // The alarm's box, built ahead of the alarm.
+    // The alarm's box, built a few seconds ahead of the alarm.
     QPointer<QMessageBox> m_timeUpBox;
     window::WindowLogic m_logic;
 };
