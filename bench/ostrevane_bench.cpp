@@ -250,7 +250,8 @@ bool benchDraw(const ClassList &list, int round)
 
 int main(int argc, char *argv[])
 {
-    Application app(argc, argv); // as the program's main() starts
+    qtfront::cacheLargeGlyphs(); // as the program's main() starts
+    Application app(argc, argv);
     QApplication::setApplicationName(qtfront::applicationTitle());
     qtfront::installFontSubstitutions();
     const ClassList list;
