@@ -250,8 +250,7 @@ bool benchDraw(const ClassList &list, int round)
 
 int main(int argc, char *argv[])
 {
-    qtfront::cacheLargeGlyphs(); // as the program's main() starts
-    Application app(argc, argv);
+    Application app(argc, argv); // as the program's main() starts
     QApplication::setApplicationName(qtfront::applicationTitle());
     qtfront::installFontSubstitutions();
     const ClassList list;

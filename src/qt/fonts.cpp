@@ -1,20 +1,10 @@
 #include "fonts.h"
 
 #include <QStringList>
-#include <QtGlobal>
 
 #include <cmath>
 
 namespace qtfront {
-
-void cacheLargeGlyphs()
-{
-    // Up to the fields' digits in full screen on a 1080p projector (215 pixels).
-    constexpr const char *kLimit = "QT_MAX_CACHED_GLYPH_SIZE";
-    if (!qEnvironmentVariableIsSet(kLimit)) {
-        qputenv(kLimit, "256");
-    }
-}
 
 void installFontSubstitutions()
 {

@@ -31,7 +31,6 @@ int main(int argc, char *argv[])
 
     // Without a display Qt would abort with advice to reinstall; say plainly what is missing instead.
     qtfront::DisplayStartGuard displayGuard("ostrevane");
-    qtfront::cacheLargeGlyphs();
     QApplication app(argc, argv);
     displayGuard.applicationCreated();
     QApplication::setApplicationName(qtfront::applicationTitle());
