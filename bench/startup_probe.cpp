@@ -88,9 +88,6 @@ constexpr int kHeight = window::kClientHeight / window::kTwipsPerPixelAt96Dpi;
 int main(int argc, char *argv[])
 {
     const long long mainStarted = monotonicNs();
-#if defined(PROBE_OSTREVANE)
-    qtfront::cacheLargeGlyphs();
-#endif
     QApplication app(argc, argv);
     const long long appMade = monotonicNs();
     long long windowBuilt = 0;
