@@ -2,6 +2,7 @@
 
 #include "beep.h"
 #include "clock_text.h"
+#include "draw_label.h"
 #include "fonts.h"
 #include "message_box.h"
 #include "system_colors.h"
@@ -61,7 +62,9 @@ QWidget *createControl(QWidget *parent, const window::ControlSpec &spec)
     QWidget *control = nullptr;
     switch (spec.kind) {
     case window::ControlKind::Label: {
-        auto *label = new QLabel(fromUtf8(spec.text), parent);
+        auto *label = spec.name == window::controlName(window::Label::Label2)
+            ? new qtfront::DrawLabel(fromUtf8(spec.text), parent)
+            : new QLabel(fromUtf8(spec.text), parent);
         label->setTextFormat(Qt::PlainText);
         control = label;
         break;
