@@ -17,6 +17,9 @@ BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT,
 RUNS = 20
 IDLE_SECONDS = 10
 PROBES = ("startup_probe_ostrevane", "startup_probe_label", "startup_probe_bare")
+# The start's parts, as the probes mark them: each ends at its mark, the first at main().
+PHASES = (("main", "loading"), ("app", "QApplication"), ("window", "window built"),
+          ("shown", "list read, clock line, show()"), ("frame", "first frame painted"))
 
 
 def start_x():
@@ -32,13 +35,19 @@ def start_x():
 
 
 def probe(name, folder, idle=0):
-    """One start of a probe: its figures by name, the first frame as milliseconds from the start."""
+    """One start of a probe: its figures by name, its marks up to the first frame as milliseconds from the
+    start."""
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", IDLE_SECONDS=str(idle))
     started = time.monotonic_ns()
     output = subprocess.run([os.path.join(BUILD, "bench", name)], cwd=folder, env=environment, check=True,
                             capture_output=True, text=True, timeout=60).stdout
     values = {key: float(value) for key, value in (line.split(" ", 1) for line in output.splitlines())}
-    values["frame"] = (values["frame"] - started) / 1e6
+    for mark, _ in PHASES:
+        values[mark] = (values[mark] - started) / 1e6
+    previous = 0.0
+    for mark, _ in PHASES:
+        values["phase_" + mark] = values[mark] - previous
+        previous = values[mark]
     return values
 
 
@@ -100,6 +109,9 @@ def main():
               f" {ratio_bare:>7.2f}  {goal}")
 
     compared(f"start-up to the first frame, median of {RUNS} (ms)", "frame", 1, 1.2)
+    for name, title in ((ours, "Ostrevane"), (label, "label win")):
+        parts = ", ".join(f"{what} {median(name, 'phase_' + mark):.1f}" for mark, what in PHASES)
+        print(f"  {'before the first frame, ' + title + ' (ms, medians):':<56} {parts}")
     compared("resident memory 1 s after the first frame, median (MiB)", "rss_kb", 1024, 1.2)
     compared("  of it mapped from files: libraries, fonts (MiB)", "rss_file_kb", 1024)
     compared("  of it private to the process (MiB)", "rss_anon_kb", 1024)

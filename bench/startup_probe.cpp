@@ -1,10 +1,13 @@
 // Starts a window the way the program does and reports, on standard output:
+//   main, app, window, shown <monotonic ns>   when main() began, the QApplication was made, the window
+//                          was built, and its show() returned: the parts of the start before the frame
 //   frame <monotonic ns>   when the first frame of the window has been painted
 //   rss_kb <n>             resident memory one second later, then rss_file_kb and rss_anon_kb: its parts
 //                          mapped from files and private
 //   idle_cpu <percent>     CPU used over the next IDLE_SECONDS (the countdown running, for Ostrevane)
 // Built three times, all windows of the same size: Ostrevane's window (PROBE_OSTREVANE); one label of
 // Chinese text in the program's largest face and size (PROBE_LABEL); an empty QWidget (neither).
+// With EXIT_AT_FRAME set the probe ends at the first frame, to profile the start alone (callgrind).
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
@@ -31,6 +34,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -83,7 +87,10 @@ constexpr int kHeight = window::kClientHeight / window::kTwipsPerPixelAt96Dpi;
 
 int main(int argc, char *argv[])
 {
+    const long long mainStarted = monotonicNs();
     QApplication app(argc, argv);
+    const long long appMade = monotonicNs();
+    long long windowBuilt = 0;
     const int idleSeconds = qEnvironmentVariableIntValue("IDLE_SECONDS");
 #if defined(PROBE_OSTREVANE)
     // As the program's main() does; the class list is student.txt in the current folder.
@@ -91,6 +98,7 @@ int main(int argc, char *argv[])
     qtfront::installFontSubstitutions();
     runtime::SteadyClock clock;
     MainWindow window(clock);
+    windowBuilt = monotonicNs();
     window.start();
     if (!window.isVisible()) {
         return 1;
@@ -108,12 +116,18 @@ int main(int argc, char *argv[])
     label.setAlignment(Qt::AlignCenter);
     label.setGeometry(0, 0, kWidth, kHeight);
 #endif
+    windowBuilt = monotonicNs();
 #endif
     FirstFrame first;
     window.installEventFilter(&first);
+    long long shown = 0;
     first.onFrame = [&] {
-        std::printf("frame %lld\n", monotonicNs());
+        std::printf("main %lld\napp %lld\nwindow %lld\nshown %lld\nframe %lld\n", mainStarted, appMade,
+            windowBuilt, shown, monotonicNs());
         std::fflush(stdout);
+        if (qEnvironmentVariableIsSet("EXIT_AT_FRAME")) {
+            std::exit(0);
+        }
         QTimer::singleShot(1000, [&] {
             // All of it, then the part mapped from files (libraries and fonts: clean pages the system can
             // drop and read again) and the private part the process wrote.
@@ -140,5 +154,6 @@ int main(int argc, char *argv[])
         });
     };
     window.show();
+    shown = monotonicNs();
     return QApplication::exec();
 }

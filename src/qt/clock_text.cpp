@@ -1,7 +1,5 @@
 #include "clock_text.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -124,17 +122,47 @@ bool lettersFree(const QString &text)
     return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
+// ASCII blanks only: a no-break space between words is the locale's own.
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+
+bool isSeparatorOrLeftOut(QChar c)
+{
+    static const QString separators = QStringLiteral(",;:/-–—،，、；");
+    return c == kLeftOut || isBlank(c) || separators.contains(c);
+}
+
+// Brackets holding nothing but blanks and left-out letters, taken out.
+QString withoutEmptyBrackets(const QString &text)
+{
+    static const QString opening = QStringLiteral("([（【");
+    static const QString closing = QStringLiteral(")]）】");
+    QString result;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype pair = opening.indexOf(text.at(i));
+        if (pair >= 0) {
+            qsizetype end = i + 1;
+            while (end < text.size() && (isBlank(text.at(end)) || text.at(end) == kLeftOut)) {
+                ++end;
+            }
+            if (end < text.size() && text.at(end) == closing.at(pair)) {
+                i = end + 1;
+                continue;
+            }
+        }
+        result += text.at(i++);
+    }
+    return result;
+}
+
 // Joins neighbouring unquoted text and takes out what the left-out letters leave empty: brackets
 // ("HH:mm:ss (t)"), and blanks and separators between them and either end ("t HH:mm:ss", "HH:mm:ss, t"),
 // but not a full stop, which ends a word ("H:mm:ss 'ч'. t").
 void tidy(Tokens &tokens)
 {
-    static const QString leftOrBlank = QStringLiteral("(?:\\s|\\x{FFFF})*");
-    static const QRegularExpression emptyBrackets(
-        QStringLiteral("\\(%1\\)|\\[%1\\]|（%1）|【%1】").arg(leftOrBlank));
-    static const QString separators = QStringLiteral("\\s,;:/\\-–—،，、；");
-    static const QRegularExpression leading(QStringLiteral("^[%1]*\\x{FFFF}[%1\\x{FFFF}]*").arg(separators));
-    static const QRegularExpression trailing(QStringLiteral("[%1\\x{FFFF}]*\\x{FFFF}[%1]*$").arg(separators));
     Tokens joined;
     for (Token &token : tokens) {
         if (token.part == Part::Text && !token.quoted && !joined.empty() && joined.back().part == Part::Text
@@ -146,14 +174,23 @@ void tidy(Tokens &tokens)
     }
     for (Token &token : joined) {
         if (token.part == Part::Text && !token.quoted) {
-            token.format.remove(emptyBrackets);
+            token.format = withoutEmptyBrackets(token.format);
         }
     }
+    // The run of separators at either end goes where a left-out letter stands in it.
     if (!joined.empty() && joined.front().part == Part::Text && !joined.front().quoted) {
-        joined.front().format.remove(leading);
+        QString &text = joined.front().format;
+        const auto end = std::find_if_not(text.cbegin(), text.cend(), isSeparatorOrLeftOut);
+        if (std::find(text.cbegin(), end, kLeftOut) != end) {
+            text.remove(0, end - text.cbegin());
+        }
     }
     if (!joined.empty() && joined.back().part == Part::Text && !joined.back().quoted) {
-        joined.back().format.remove(trailing);
+        QString &text = joined.back().format;
+        const auto start = std::find_if_not(text.crbegin(), text.crend(), isSeparatorOrLeftOut).base();
+        if (std::find(start, text.cend(), kLeftOut) != text.cend()) {
+            text.truncate(start - text.cbegin());
+        }
     }
     for (Token &token : joined) {
         if (token.part == Part::Text && !token.quoted) {
@@ -271,8 +308,20 @@ QString dateTimeText(const QDateTime &when, const QLocale &locale, window::Clock
                                                                      : QStringLiteral("yyyy-MM-dd");
     QString timeFormat = QStringLiteral("HH:mm:ss");
     if (form.time == window::TimeForm::Locale) {
-        const QString localeTime = clockTimeFormat(
-            locale.timeFormat(QLocale::ShortFormat), locale.timeFormat(QLocale::LongFormat));
+        struct Made
+        {
+            QString shortFormat;
+            QString longFormat;
+            QString format;
+        };
+        // The clock asks every second, with the same formats unless the system's locale changed.
+        thread_local std::optional<Made> made;
+        const QString shortFormat = locale.timeFormat(QLocale::ShortFormat);
+        const QString longFormat = locale.timeFormat(QLocale::LongFormat);
+        if (!made || made->shortFormat != shortFormat || made->longFormat != longFormat) {
+            made = Made {shortFormat, longFormat, clockTimeFormat(shortFormat, longFormat)};
+        }
+        const QString &localeTime = made->format;
         if (!localeTime.isEmpty()) {
             timeFormat = localeTime;
         }

@@ -2,6 +2,7 @@
 
 #include "beep.h"
 #include "clock_text.h"
+#include "draw_label.h"
 #include "fonts.h"
 #include "message_box.h"
 #include "system_colors.h"
@@ -65,13 +66,17 @@ QWidget *createControl(QWidget *parent, const window::ControlSpec &spec)
     QWidget *control = nullptr;
     switch (spec.kind) {
     case window::ControlKind::Label: {
-        auto *label = new QLabel(fromUtf8(spec.text), parent);
+        auto *label = spec.name == window::controlName(window::Label::Label2)
+            ? new qtfront::DrawLabel(fromUtf8(spec.text), parent)
+            : new QLabel(fromUtf8(spec.text), parent);
         label->setTextFormat(Qt::PlainText);
         control = label;
         break;
     }
     case window::ControlKind::TextField: {
-        auto *field = new qtfront::TimeFieldEdit(fromUtf8(spec.text), parent);
+        // Its text comes once it has its font: a field lays out its text at once, and would load the
+        // default face only to lay it out again.
+        auto *field = new qtfront::TimeFieldEdit(parent);
         field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         QPalette palette = field->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -93,6 +98,9 @@ QWidget *createControl(QWidget *parent, const window::ControlSpec &spec)
     control->setObjectName(fromUtf8(spec.name));
     control->setGeometry(pixelRect(spec.rect, {}));
     control->setFont(fontOf(spec, 1));
+    if (auto *field = qobject_cast<QLineEdit *>(control)) {
+        field->setText(fromUtf8(spec.text));
+    }
     return control;
 }
 
@@ -422,22 +430,21 @@ int MainWindow::measureText(window::Label id, std::string_view text, int pixelSi
 void MainWindow::showWindow()
 {
     show();
-    // After the first frame: start-up is not held up by it.
-    QTimer::singleShot(0, this, [this] {
-        qtfront::prepareBeep();
-        prepareAlarm();
-    });
 }
 
 void MainWindow::prepareAlarm()
 {
-    if (m_timeUpBox.isNull()) {
-        m_timeUpBox = qtfront::createMessage(this, window::Message::TimeUp);
-        // Its native window too: creating that is most of what opening a box costs.
-        m_timeUpBox->setText(QStringLiteral("时间到！"));
-        m_timeUpBox->adjustSize();
-        m_timeUpBox->winId();
-    }
+    // Once the tick that asks has been painted.
+    QTimer::singleShot(0, this, [this] {
+        qtfront::prepareBeep();
+        if (m_timeUpBox.isNull()) {
+            m_timeUpBox = qtfront::createMessage(this, window::Message::TimeUp);
+            // Its native window too: creating that is most of what opening a box costs.
+            m_timeUpBox->setText(QStringLiteral("时间到！"));
+            m_timeUpBox->adjustSize();
+            m_timeUpBox->winId();
+        }
+    });
 }
 
 void MainWindow::beep()
@@ -447,12 +454,7 @@ void MainWindow::beep()
 
 void MainWindow::showMessage(window::Message message, std::string_view text)
 {
-    const auto closed = [this, message](window::Answer answer) {
-        m_logic.messageClosed(message, answer);
-        if (message == window::Message::TimeUp) {
-            QTimer::singleShot(0, this, &MainWindow::prepareAlarm);
-        }
-    };
+    const auto closed = [this, message](window::Answer answer) { m_logic.messageClosed(message, answer); };
     QPointer<QMessageBox> &open = m_openBoxes.at(static_cast<std::size_t>(message));
     if (message == window::Message::TimeUp && !m_timeUpBox.isNull()) {
         qtfront::openMessage(m_timeUpBox, message, fromUtf8(text), closed);

@@ -47,8 +47,6 @@ protected:
 
 private:
     void createControls();
-    // Builds what the alarm needs once the window has shown, so that it is quick when it is due.
-    void prepareAlarm();
     // Puts every control at its place and size for the placement, then lets the logic fit the captions.
     void layOut(const window::Placement &placement);
     // Adds the logic's menu items to a menu; a choice goes back to the logic.
@@ -70,6 +68,7 @@ private:
     [[nodiscard]] int measureText(window::Label label, std::string_view text, int pixelSize) const override;
     void showWindow() override;
     void beep() override;
+    void prepareAlarm() override;
     void showMessage(window::Message message, std::string_view text) override;
     void closeMessage(window::Message message) override;
     void chooseClassList(std::string_view folder) override;
@@ -96,7 +95,7 @@ private:
     QRect m_normalGeometry;
     // Eighths of a degree the wheel turned short of a whole notch (touchpads give small steps).
     qtfront::ScreenSaverInhibitor m_screenSaver;
-    // The alarm's box, built ahead of the alarm.
+    // The alarm's box, built a few seconds ahead of the alarm.
     QPointer<QMessageBox> m_timeUpBox;
     // Each box open now, by its message, for the logic to close.
     std::array<QPointer<QMessageBox>, 4> m_openBoxes;

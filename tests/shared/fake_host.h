@@ -99,6 +99,8 @@ public:
     std::array<int, 4> widths {4575 / 15, 5175 / 15, 3015 / 15, 3855 / 15};
     std::string clockText;
     int label2Paints = 0;
+    // Kept apart from the other calls, as the alarm's own calls are what tests of the countdown look at.
+    int alarmsPrepared = 0;
     int clockLines = 0;
     int measures = 0;
     // What every call to the host costs: a slow machine.
@@ -171,6 +173,7 @@ public:
         spend();
         record("beep");
     }
+    void prepareAlarm() override { ++alarmsPrepared; }
     void showMessage(window::Message message, std::string_view text) override
     {
         spend();

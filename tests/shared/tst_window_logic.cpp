@@ -161,6 +161,36 @@ private Q_SLOTS:
         QVERIFY(!rig.logic.isLocked(Field::M));
     }
 
+    void theAlarmIsPreparedAFewSecondsBeforeTheTimeIsUp_data()
+    {
+        QTest::addColumn<std::string>("start");
+        QTest::addColumn<int>("preparedAfterSeconds");
+        QTest::newRow("ten seconds: when three are left") << "0 0 10"s << 7;
+        QTest::newRow("across a minute: when three are left") << "0 1 2"s << 59;
+        QTest::newRow("three seconds: at the start") << "0 0 3"s << 0;
+        QTest::newRow("one second: at the start") << "0 0 1"s << 0;
+    }
+    void theAlarmIsPreparedAFewSecondsBeforeTheTimeIsUp()
+    {
+        QFETCH(std::string, start);
+        QFETCH(int, preparedAfterSeconds);
+        Rig rig;
+        rig.settled();
+        rig.setTime(start);
+        rig.logic.clicked(Button::Command1);
+        if (preparedAfterSeconds > 0) {
+            QCOMPARE(rig.host.alarmsPrepared, 0);
+            rig.run(std::chrono::seconds(preparedAfterSeconds) - 1ms);
+            QCOMPARE(rig.host.alarmsPrepared, 0);
+            rig.run(1ms);
+        }
+        QCOMPARE(rig.host.alarmsPrepared, 1);
+        // Once a run: the beep and the box come after it, and nothing readies them again.
+        rig.run(5s);
+        QCOMPARE(rig.host.openBoxes, std::vector {Message::TimeUp});
+        QCOMPARE(rig.host.alarmsPrepared, 1);
+    }
+
     void startNormalizesTextThatNeverHadFocus_data()
     {
         QTest::addColumn<std::string>("dropped");

@@ -51,6 +51,12 @@ TickOutcome CountdownTick(Time &time)
     return TickOutcome::Counted;
 }
 
+double SecondsLeft(const Time &time)
+{
+    using runtime::ToNumber;
+    return ToNumber(time.h) * 3600 + ToNumber(time.m) * 60 + ToNumber(time.s);
+}
+
 Time ResetCountdown()
 {
     return StartTime();

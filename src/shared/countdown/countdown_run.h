@@ -29,6 +29,9 @@ enum class TickOutcome {
 // One second off the time. At 0 0 0 the time is up and the time is left as it is.
 [[nodiscard]] TickOutcome CountdownTick(Time &time);
 
+// How many seconds the time holds: the hours, minutes and seconds together.
+[[nodiscard]] double SecondsLeft(const Time &time);
+
 // The time a reset shows; the caller also turns the timer off and unlocks the fields.
 [[nodiscard]] Time ResetCountdown();
 

@@ -198,6 +198,9 @@ public:
     // The window is ready to be seen: the class list has been read.
     virtual void showWindow() = 0;
     virtual void beep() = 0;
+    // The time is up in a few seconds (kAlarmLeadSeconds): ready what the beep and the time-up box need,
+    // so that they come on their second. Nothing where they are quick anyway.
+    virtual void prepareAlarm() { }
     // Opens a modal box with the text and the message's answers (answers(message)), titled with the
     // application's title.
     virtual void showMessage(Message message, std::string_view text) = 0;

@@ -640,6 +640,9 @@ void WindowLogic::startStop()
     timer(TimerId::Timer1).setEnabled(on, m_clock.now());
     if (on) {
         setFieldsLocked(true);
+        if (countdown::SecondsLeft(time) <= kAlarmLeadSeconds) {
+            m_host.prepareAlarm();
+        }
     }
 }
 
@@ -661,6 +664,9 @@ void WindowLogic::countdownTick()
     }
     if (time.s != before.s) {
         m_host.setFieldText(Field::S, time.s);
+    }
+    if (countdown::SecondsLeft(time) == kAlarmLeadSeconds) {
+        m_host.prepareAlarm();
     }
 }
 

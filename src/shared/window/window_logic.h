@@ -28,6 +28,10 @@ inline constexpr int kWheelPerNotch = 120;
 // together; a wake runs at most this many, and a roll further behind (a stalled machine) skips the rest.
 inline constexpr int kMaxRollTicksPerWake = 64;
 
+// How long before the time is up the host readies the alarm: late enough that nothing of it weighs on the
+// start or the lesson, early enough that it is ready however slow the machine.
+inline constexpr int kAlarmLeadSeconds = 3;
+
 // Where a class list comes from: its errors say how to get past them.
 enum class ListUse {
     Start,
