@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -299,6 +300,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress: {
         const auto *press = static_cast<QKeyEvent *>(event);
+        if (plusPressed(press)) {
+            return true;
+        }
         if (press->modifiers() != Qt::NoModifier && press->modifiers() != Qt::KeypadModifier) {
             break;
         }
@@ -321,6 +325,22 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::plusPressed(const QKeyEvent *event)
+{
+    // Shift is how many keyboards type "+"; any other modifier makes it another key.
+    const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return event->key() == Qt::Key_Plus && others == Qt::NoModifier
+        && m_logic.keyPressed(window::Key::AddMinute);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    // The buttons pass on the keys they do not use.
+    if (!plusPressed(event)) {
+        QWidget::keyPressEvent(event);
+    }
 }
 
 bool MainWindow::listDropped(QDropEvent *event)
@@ -431,6 +451,25 @@ void MainWindow::prepareAlarm()
 void MainWindow::beep()
 {
     qtfront::beep();
+}
+
+void MainWindow::playSound(sound::Sound sound)
+{
+    qtfront::playSound(sound);
+}
+
+void MainWindow::setFieldColors(window::FieldStage stage)
+{
+    const QColor text = colour(window::fieldTextColour(stage));
+    const QString description = fromUtf8(window::stageDescription(stage));
+    for (QLineEdit *edit : m_fields) {
+        QPalette palette = edit->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Text, text);
+        }
+        edit->setPalette(palette);
+        edit->setAccessibleDescription(description);
+    }
 }
 
 void MainWindow::showMessage(window::Message message, std::string_view text)

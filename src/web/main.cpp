@@ -93,10 +93,10 @@ EMSCRIPTEN_KEEPALIVE void ostrevane_list_dropped(const char *name)
     }
 }
 
-EMSCRIPTEN_KEEPALIVE bool ostrevane_key(const char *key, int index, bool modified)
+EMSCRIPTEN_KEEPALIVE bool ostrevane_key(const char *key, int index, bool modified, bool shift)
 {
     auto *host = live();
-    return host != nullptr && host->keyPressed(key, field(index), modified);
+    return host != nullptr && host->keyPressed(key, field(index), modified, shift);
 }
 
 EMSCRIPTEN_KEEPALIVE void ostrevane_wheel(int index, double delta, int deltaMode)

@@ -214,7 +214,7 @@ var ostrevanePage = (function () {
         document.addEventListener('keydown', function (event) {
             var field = event.target && fieldIndex[event.target.id];
             var used = text(event.key, function (key) {
-                return _ostrevane_key(key, field === undefined ? -1 : field, event.altKey || event.ctrlKey || event.metaKey || event.shiftKey);
+                return _ostrevane_key(key, field === undefined ? -1 : field, event.altKey || event.ctrlKey || event.metaKey, event.shiftKey);
             });
             if (used) {
                 event.preventDefault();
@@ -428,6 +428,32 @@ var ostrevanePage = (function () {
             tone.connect(volume).connect(audio.destination);
             tone.start();
             tone.stop(audio.currentTime + seconds);
+        },
+        // One of the program's own sounds, its samples made by the host.
+        playSamples: function (samples, rate) {
+            unlockAudio();
+            if (!audio) {
+                return;
+            }
+            var buffer = audio.createBuffer(1, samples.length, rate);
+            var channel = buffer.getChannelData(0);
+            for (var i = 0; i < samples.length; ++i) {
+                channel[i] = samples[i] / 32768;
+            }
+            var source = audio.createBufferSource();
+            source.buffer = buffer;
+            source.connect(audio.destination);
+            source.start();
+        },
+        setFieldColour: function (colour, description) {
+            ['h', 'm', 's'].forEach(function (name) {
+                controls[name].style.color = colour;
+                if (description) {
+                    controls[name].setAttribute('aria-description', description);
+                } else {
+                    controls[name].removeAttribute('aria-description');
+                }
+            });
         },
         showMessage: function (message, title, value, answers, dismiss) {
             var dialog = document.createElement('dialog');

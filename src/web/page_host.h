@@ -31,7 +31,9 @@ public:
     void classListChosen(const std::optional<std::string> &name);
     void listDropped(const std::string &name);
     // A key by its DOM name, pressed in a field or elsewhere; true when it was used.
-    [[nodiscard]] bool keyPressed(std::string_view key, std::optional<window::Field> field, bool modified);
+    // modified: Alt, Ctrl or Meta; shift apart, as some keys ("+") need it to be typed.
+    [[nodiscard]] bool keyPressed(
+        std::string_view key, std::optional<window::Field> field, bool modified, bool shift);
     // A wheel's turn as the DOM reports it (pixels, lines or pages).
     void wheelTurned(window::Field field, double delta, int deltaMode);
     // Full screen began or ended (or was refused), or the page's size changed meanwhile.
@@ -49,6 +51,8 @@ public:
 
     void showWindow() override;
     void beep() override;
+    void playSound(sound::Sound sound) override;
+    void setFieldColors(window::FieldStage stage) override;
     void showMessage(window::Message message, std::string_view text) override;
     void chooseClassList(std::string_view folder) override;
     void writeError(std::string_view text) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classlist/class_list_file.h"
+#include "countdown/countdown_run.h"
 #include "host.h"
 #include "lots/roster.h"
 #include "runtime/clock.h"
@@ -27,6 +28,18 @@ inline constexpr int kWheelPerNotch = 120;
 // The roll's ticks come every millisecond, but the logic wakes for them once a frame and runs those due
 // together; a wake runs at most this many, and a roll further behind (a stalled machine) skips the rest.
 inline constexpr int kMaxRollTicksPerWake = 64;
+
+// What the time's end sounds like.
+enum class AlarmSound {
+    // The system's beep, as always.
+    System,
+    Bell,
+    Drum,
+    Silent,
+};
+
+// The warning's lead times offered, in seconds; 0: no warning.
+inline constexpr std::array<int, 5> kWarningLeads {0, 30, 60, 120, 300};
 
 // Where a class list comes from: its errors say how to get past them.
 enum class ListUse {
@@ -76,6 +89,14 @@ public:
     [[nodiscard]] bool isTimerEnabled(TimerId timer) const;
     [[nodiscard]] const std::string &caption(Label label) const;
     [[nodiscard]] bool isLocked(Field field) const;
+    [[nodiscard]] FieldStage fieldStage() const { return m_stage; }
+    // The warning's lead time in seconds (0: none), whether the time over is counted, the alarm's sound:
+    // as the settings hold them.
+    [[nodiscard]] int warningLead() const;
+    [[nodiscard]] bool countsOvertime() const;
+    [[nodiscard]] AlarmSound alarmSound() const;
+    // The times started last, newest first, in seconds.
+    [[nodiscard]] std::vector<int> recentTimes() const;
     [[nodiscard]] const lots::Roster &roster() const { return m_roster; }
     [[nodiscard]] std::optional<runtime::SteadyTime> nextWake() const;
     // How many roll ticks have run, for the benchmarks.
@@ -88,6 +109,19 @@ private:
     void startStop();
     void countdownTick();
     void resetCountdown();
+    // One more minute on a countdown running or paused; false when there is none.
+    bool addMinute();
+    void choosePreset(int seconds);
+    // The fields' time, and writing one back field by field where it changed.
+    [[nodiscard]] countdown::Time fieldsTime() const;
+    void showTime(const countdown::Time &time);
+    void setStage(FieldStage stage);
+    // The warning begins on the tick that brings the time left down to its lead time.
+    void warnIfDue(int before, int after);
+    void soundAlarm();
+    [[nodiscard]] MenuItem presetMenu() const;
+    [[nodiscard]] MenuItem warningMenu() const;
+    [[nodiscard]] MenuItem alarmSoundMenu() const;
     void startDraw();
     void rollTick();
     void settleDraw();
@@ -138,6 +172,11 @@ private:
     // The folder where the file chooser opens: that of the list that failed last.
     std::string m_listFolder;
     bool m_started = false;
+    // A countdown started and not yet reset or ended: running or paused.
+    bool m_counting = false;
+    // The time is up and the fields count the time over.
+    bool m_overtime = false;
+    FieldStage m_stage = FieldStage::Normal;
     bool m_fullScreen = false;
     bool m_screenHeld = false;
     bool m_label2Stale = false;
