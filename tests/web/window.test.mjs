@@ -265,7 +265,7 @@ describe('the lesson timer', () => {
         for (const name of path.slice(0, -1)) {
             await page.page.click(`#windowMenu [aria-haspopup="menu"]:has-text("${name}")`);
         }
-        await page.page.click(`#windowMenu button:visible:text-is("${path.at(-1)}")`);
+        await page.page.click(`#windowMenu button:visible:has(span:text-is("${path.at(-1)}"))`);
     }
 
     test('a preset from the menu, the warning in amber with words, and + for a minute more', async () => {
