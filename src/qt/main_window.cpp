@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -308,6 +309,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress: {
         const auto *press = static_cast<QKeyEvent *>(event);
+        if (plusPressed(press)) {
+            return true;
+        }
         const Qt::KeyboardModifiers held = press->modifiers();
         if (window::MakesAnotherShortcut({.shift = held.testFlag(Qt::ShiftModifier),
                 .control = held.testFlag(Qt::ControlModifier),
@@ -334,6 +338,25 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::plusPressed(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers();
+    return event->key() == Qt::Key_Plus
+        && !window::MakesAnotherCharacterShortcut({.shift = held.testFlag(Qt::ShiftModifier),
+            .control = held.testFlag(Qt::ControlModifier),
+            .alt = held.testFlag(Qt::AltModifier),
+            .meta = held.testFlag(Qt::MetaModifier)})
+        && m_logic.keyPressed(window::Key::AddMinute);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    // The buttons pass on the keys they do not use.
+    if (!plusPressed(event)) {
+        QWidget::keyPressEvent(event);
+    }
 }
 
 bool MainWindow::listDropped(QDropEvent *event)
@@ -450,6 +473,25 @@ void MainWindow::prepareAlarm()
 void MainWindow::beep()
 {
     qtfront::beep();
+}
+
+void MainWindow::playSound(sound::Sound sound)
+{
+    qtfront::playSound(sound);
+}
+
+void MainWindow::setFieldColors(window::FieldStage stage)
+{
+    const QColor text = colour(window::fieldTextColour(stage));
+    const QString description = fromUtf8(window::stageDescription(stage));
+    for (QLineEdit *edit : m_fields) {
+        QPalette palette = edit->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Text, text);
+        }
+        edit->setPalette(palette);
+        edit->setAccessibleDescription(description);
+    }
 }
 
 void MainWindow::showMessage(window::Message message, std::string_view text)

@@ -39,6 +39,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -52,6 +53,8 @@ private:
     // Adds the logic's menu items to a menu; a choice goes back to the logic.
     void fillMenu(QMenu *menu, const std::vector<window::MenuItem> &items);
     [[nodiscard]] std::optional<window::Field> fieldOf(const QObject *object) const;
+    // "+" on the main keyboard or the keypad: true when the logic used it.
+    bool plusPressed(const QKeyEvent *event);
     // A file dragged over or dropped on the window: true when it is one, which becomes the class list.
     bool listDropped(QDropEvent *event);
 
@@ -69,6 +72,8 @@ private:
     void showWindow() override;
     void beep() override;
     void prepareAlarm() override;
+    void playSound(sound::Sound sound) override;
+    void setFieldColors(window::FieldStage stage) override;
     void showMessage(window::Message message, std::string_view text) override;
     void closeMessage(window::Message message) override;
     void chooseClassList(std::string_view folder) override;

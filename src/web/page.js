@@ -538,6 +538,32 @@ var ostrevanePage = (function () {
             tone.start();
             tone.stop(audio.currentTime + seconds);
         },
+        // One of the program's own sounds, its samples made by the host.
+        playSamples: function (samples, rate) {
+            unlockAudio();
+            if (!audio) {
+                return;
+            }
+            var buffer = audio.createBuffer(1, samples.length, rate);
+            var channel = buffer.getChannelData(0);
+            for (var i = 0; i < samples.length; ++i) {
+                channel[i] = samples[i] / 32768;
+            }
+            var source = audio.createBufferSource();
+            source.buffer = buffer;
+            source.connect(audio.destination);
+            source.start();
+        },
+        setFieldColour: function (colour, description) {
+            ['h', 'm', 's'].forEach(function (name) {
+                controls[name].style.color = colour;
+                if (description) {
+                    controls[name].setAttribute('aria-description', description);
+                } else {
+                    controls[name].removeAttribute('aria-description');
+                }
+            });
+        },
         showMessage: function (message, title, value, answers, dismiss) {
             var dialog = document.createElement('dialog');
             dialog.className = 'message';

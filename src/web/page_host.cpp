@@ -32,6 +32,12 @@ EM_JS(int, js_measure_text, (const char *font, const char *text, int size), {
 });
 EM_JS(void, js_show_window, (const char *focus), { ostrevanePage.showWindow(UTF8ToString(focus)); });
 EM_JS(void, js_beep, (double frequency, double seconds), { ostrevanePage.beep(frequency, seconds); });
+EM_JS(void, js_play_samples, (const short *samples, int count, int rate), {
+    ostrevanePage.playSamples(HEAP16.subarray(samples >> 1, (samples >> 1) + count), rate);
+});
+EM_JS(void, js_set_field_colour, (const char *colour, const char *description, int size), {
+    ostrevanePage.setFieldColour(UTF8ToString(colour), UTF8ToString(description, size));
+});
 EM_JS(void, js_show_message, (int message, const char *title, const char *text, int size, const char *answers, int dismiss), {
     ostrevanePage.showMessage(message, UTF8ToString(title), UTF8ToString(text, size), JSON.parse(UTF8ToString(answers)), dismiss);
 });
@@ -176,6 +182,10 @@ void PageHost::rememberUnlessRefused(const std::string &name)
 
 bool PageHost::keyPressed(std::string_view key, std::optional<window::Field> field, window::KeyModifiers held)
 {
+    if (key == "+") {
+        return !window::MakesAnotherCharacterShortcut(held)
+            && m_logic.keyPressed(window::Key::AddMinute, field);
+    }
     constexpr std::array<std::pair<std::string_view, window::Key>, 6> keys {{
         {"F11", window::Key::FullScreen},
         {"Escape", window::Key::Escape},
@@ -283,6 +293,21 @@ void PageHost::showWindow()
 void PageHost::beep()
 {
     js_beep(kBeepHertz, kBeepSeconds);
+}
+
+void PageHost::playSound(sound::Sound sound)
+{
+    const std::vector<std::int16_t> samples = sound::Samples(sound);
+    js_play_samples(samples.data(), static_cast<int>(samples.size()), sound::kSampleRate);
+}
+
+void PageHost::setFieldColors(window::FieldStage stage)
+{
+    const window::Rgb rgb = window::fieldTextColour(stage);
+    const std::string css = "rgb(" + std::to_string(rgb.red) + "," + std::to_string(rgb.green) + ","
+        + std::to_string(rgb.blue) + ")";
+    const std::string_view description = window::stageDescription(stage);
+    js_set_field_colour(css.c_str(), description.data(), static_cast<int>(description.size()));
 }
 
 void PageHost::showMessage(window::Message message, std::string_view text)

@@ -51,6 +51,8 @@ public:
 
     void showWindow() override;
     void beep() override;
+    void playSound(sound::Sound sound) override;
+    void setFieldColors(window::FieldStage stage) override;
     void showMessage(window::Message message, std::string_view text) override;
     void closeMessage(window::Message message) override;
     void chooseClassList(std::string_view folder) override;

@@ -5,6 +5,7 @@
 #include "text.h"
 #include "window/front_end.h"
 
+#include <mmsystem.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -114,6 +115,8 @@ MainWindow::MainWindow(HINSTANCE instance, runtime::Clock &clock, int showComman
 MainWindow::~MainWindow()
 {
     m_window.reset();
+    // A sound still playing reads from m_sounds.
+    PlaySoundW(nullptr, nullptr, 0);
 }
 
 void MainWindow::createWindow(HINSTANCE instance)
@@ -365,6 +368,8 @@ bool MainWindow::previewMessage(const MSG &message)
     switch (message.message) {
     case WM_KEYDOWN:
         return keyDown(message.hwnd, message.wParam);
+    case WM_CHAR:
+        return characterTyped(message.wParam);
     case WM_MOUSEWHEEL:
         return wheelTurned({GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)},
             GET_WHEEL_DELTA_WPARAM(message.wParam));
@@ -403,6 +408,17 @@ bool MainWindow::keyDown(HWND target, WPARAM key)
         }
     }
     return false;
+}
+
+bool MainWindow::characterTyped(WPARAM character)
+{
+    const auto held = [](int virtualKey) { return GetKeyState(virtualKey) < 0; };
+    if (character != L'+'
+        || window::MakesAnotherCharacterShortcut(
+            {.control = held(VK_CONTROL), .alt = held(VK_MENU), .meta = held(VK_LWIN) || held(VK_RWIN)})) {
+        return false;
+    }
+    return m_logic.keyPressed(window::Key::AddMinute);
 }
 
 bool MainWindow::wheelTurned(POINT onScreen, int delta)
@@ -587,7 +603,7 @@ std::optional<LRESULT> MainWindow::controlColour(HDC dc, HWND control)
     for (const window::Field id : kFields) {
         // A read-only edit asks with WM_CTLCOLORSTATIC, and must stay green on black.
         if (control == field(id)) {
-            SetTextColor(dc, colour(window::kFieldText));
+            SetTextColor(dc, colour(window::fieldTextColour(m_fieldStage)));
             SetBkColor(dc, colour(window::kFieldBackground));
             return reinterpret_cast<LRESULT>(m_fieldBackground.get());
         }
@@ -777,6 +793,26 @@ void MainWindow::showWindow()
 void MainWindow::beep()
 {
     MessageBeep(MB_OK);
+}
+
+void MainWindow::playSound(sound::Sound sound)
+{
+    std::string &image = m_sounds.at(static_cast<std::size_t>(sound));
+    if (image.empty()) {
+        image = sound::WaveFile(sound::Samples(sound));
+    }
+    if (!PlaySoundW(
+            reinterpret_cast<LPCWSTR>(image.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT)) {
+        MessageBeep(MB_OK);
+    }
+}
+
+void MainWindow::setFieldColors(window::FieldStage stage)
+{
+    m_fieldStage = stage;
+    for (const window::Field id : kFields) {
+        InvalidateRect(field(id), nullptr, TRUE);
+    }
 }
 
 void MainWindow::showMessage(window::Message message, std::string_view text)

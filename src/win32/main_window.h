@@ -64,6 +64,8 @@ private:
     // The keys and the wheel, whichever control has the focus; true when the message was used.
     [[nodiscard]] bool previewMessage(const MSG &message);
     [[nodiscard]] bool keyDown(HWND target, WPARAM key);
+    // A typed character: "+" from the main keyboard or the keypad, whatever the layout.
+    [[nodiscard]] bool characterTyped(WPARAM character);
     [[nodiscard]] bool wheelTurned(POINT onScreen, int delta);
     [[nodiscard]] std::optional<window::Field> fieldOf(HWND control) const;
 
@@ -106,6 +108,8 @@ private:
     [[nodiscard]] int measureText(window::Label label, std::string_view text, int pixelSize) const override;
     void showWindow() override;
     void beep() override;
+    void playSound(sound::Sound sound) override;
+    void setFieldColors(window::FieldStage stage) override;
     void showMessage(window::Message message, std::string_view text) override;
     void closeMessage(window::Message message) override;
     void chooseClassList(std::string_view folder) override;
@@ -159,6 +163,10 @@ private:
     bool m_laidOutFullScreen = false;
     // What the wheel turned short of a whole notch (touchpads give small steps).
     UniqueBrush m_fieldBackground;
+    window::FieldStage m_fieldStage = window::FieldStage::Normal;
+    // The program's sounds as WAV images, made when first played: the system plays them from here, so
+    // they stay until the window goes.
+    std::array<std::string, 3> m_sounds;
     std::optional<WakeTimer> m_wake;
     // The boxes posted and not yet opened, oldest first.
     std::deque<PendingMessage> m_pendingMessages;

@@ -845,6 +845,94 @@ private Q_SLOTS:
         window.close();
     }
 
+    void theMenuSetsAPresetAndPlusAddsAMinute()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, QPoint(20, 150), fixture.window->mapToGlobal(QPoint(20, 150)));
+        QApplication::sendEvent(fixture.window.get(), &event);
+        auto *menu = fixture.window->findChild<QMenu *>(QStringLiteral("windowMenu"));
+        QVERIFY(menu);
+        QMenu *presets = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QStringLiteral("预设时间")) {
+                presets = action->menu();
+            }
+        }
+        QVERIFY(presets && presets->isEnabled());
+        const QList<QAction *> items = presets->actions();
+        const auto three = std::find_if(items.begin(), items.end(),
+            [](QAction *action) { return action->text() == QStringLiteral("3 分钟"); });
+        QVERIFY(three != items.end());
+        (*three)->trigger();
+        menu->close();
+        QCOMPARE(fixture.time(), QStringLiteral("0 3 0"));
+        QVERIFY(!fixture.running(TimerId::Timer1));
+        // "+" on a button and on the keypad in a locked field, as the teacher presses it during the
+        // countdown.
+        fixture.find<QPushButton>("Command1")->click();
+        QTest::keyClick(fixture.find<QPushButton>("Command1"), Qt::Key_Plus, Qt::ShiftModifier);
+        QCOMPARE(fixture.time(), QStringLiteral("0 4 0"));
+        QTest::keyClick(fixture.field("m"), Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(fixture.time(), QStringLiteral("0 5 0"));
+        QTest::keyClick(fixture.field("m"), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(fixture.time(), QStringLiteral("0 5 0"));
+        QVERIFY(fixture.running(TimerId::Timer1));
+    }
+
+    void theDigitsShowTheStageInColourAndWords_data()
+    {
+        QTest::addColumn<bool>("overtime");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("the warning: amber") << false << QColor(255, 176, 0) << QStringLiteral("快到时间了");
+        QTest::newRow("the time over: red") << true << QColor(255, 0, 0) << QStringLiteral("已超时");
+    }
+
+    void theDigitsShowTheStageInColourAndWords()
+    {
+        QFETCH(bool, overtime);
+        QFETCH(QColor, colour);
+        QFETCH(QString, description);
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        fixture.window->logic().menuChosen({window::Command::WarningLead, 30});
+        if (overtime) {
+            fixture.window->logic().menuChosen({window::Command::Overtime});
+        }
+        fixture.type("s", QStringLiteral("31"));
+        fixture.type("m", QStringLiteral("0"));
+        fixture.find<QPushButton>("Command1")->click();
+        // No box answered here: the alarm's box is not reached in the warning, and in the time over it
+        // is left open while the count goes on.
+        fixture.run(overtime ? 33s : 1s);
+        const auto count = [&colour](QWidget *widget) {
+            const QImage image = widget->grab().toImage();
+            int found = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor seen = image.pixelColor(x, y);
+                    found += std::abs(seen.red() - colour.red()) < 40
+                            && std::abs(seen.green() - colour.green()) < 40
+                            && std::abs(seen.blue() - colour.blue()) < 40
+                        ? 1
+                        : 0;
+                }
+            }
+            return found;
+        };
+        QLineEdit *seconds = fixture.field("s");
+        QVERIFY2(count(seconds) > 50, qPrintable(QString::number(count(seconds))));
+        QCOMPARE(seconds->accessibleDescription(), description);
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            box->button(QMessageBox::Ok)->click();
+        }
+        fixture.find<QPushButton>("Command2")->click();
+        QCOMPARE(count(seconds), 0);
+        QVERIFY(seconds->accessibleDescription().isEmpty());
+    }
+
     void aFileDroppedOnTheWindowBecomesTheClassList_data()
     {
         QTest::addColumn<QString>("target");

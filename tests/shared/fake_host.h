@@ -92,6 +92,7 @@ public:
     std::optional<int> quitStatus;
     bool shown = false;
     bool screenHeld = false;
+    window::FieldStage stage = window::FieldStage::Normal;
     FakeFiles fakeFiles;
     window::MemoryStore memoryStore;
     window::WallTime wall {2026, 12, 15, 8, 0, 0};
@@ -174,6 +175,19 @@ public:
         record("beep");
     }
     void prepareAlarm() override { ++alarmsPrepared; }
+    void playSound(sound::Sound sound) override
+    {
+        spend();
+        constexpr std::array names {"chime", "bell", "drum"};
+        record(std::string("sound ") + names.at(static_cast<std::size_t>(sound)));
+    }
+    void setFieldColors(window::FieldStage shown) override
+    {
+        spend();
+        constexpr std::array names {"normal", "warning", "overtime"};
+        stage = shown;
+        record(std::string("colours ") + names.at(static_cast<std::size_t>(shown)));
+    }
     void showMessage(window::Message message, std::string_view text) override
     {
         spend();

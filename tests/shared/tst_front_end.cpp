@@ -23,18 +23,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<KeyModifiers>("held");
         QTest::addColumn<bool>("another");
-        QTest::newRow("the key alone") << KeyModifiers {} << false;
-        QTest::newRow("Shift") << KeyModifiers {.shift = true} << true;
-        QTest::newRow("Ctrl") << KeyModifiers {.control = true} << true;
-        QTest::newRow("Alt") << KeyModifiers {.alt = true} << true;
-        QTest::newRow("Windows or Command") << KeyModifiers {.meta = true} << true;
-        QTest::newRow("Ctrl and Shift") << KeyModifiers {.shift = true, .control = true} << true;
+        // "+" is typed with Shift on many keyboards: for a key known by its character, Shift is no other
+        // shortcut.
+        QTest::addColumn<bool>("anotherForACharacter");
+        QTest::newRow("the key alone") << KeyModifiers {} << false << false;
+        QTest::newRow("Shift") << KeyModifiers {.shift = true} << true << false;
+        QTest::newRow("Ctrl") << KeyModifiers {.control = true} << true << true;
+        QTest::newRow("Alt") << KeyModifiers {.alt = true} << true << true;
+        QTest::newRow("Windows or Command") << KeyModifiers {.meta = true} << true << true;
+        QTest::newRow("Ctrl and Shift") << KeyModifiers {.shift = true, .control = true} << true << true;
     }
     void modifiersMakeAnotherShortcut()
     {
         QFETCH(KeyModifiers, held);
         QFETCH(bool, another);
+        QFETCH(bool, anotherForACharacter);
         QCOMPARE(window::MakesAnotherShortcut(held), another);
+        QCOMPARE(window::MakesAnotherCharacterShortcut(held), anotherForACharacter);
     }
 
     void oneOfSeveralDroppedIsTheList_data()

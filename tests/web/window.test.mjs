@@ -325,3 +325,38 @@ describe('the credits', () => {
         assert.equal(await page.time(), '0 5 0');
     });
 });
+
+describe('the lesson timer', () => {
+    // Opens the background's menu, then each submenu on the way, and chooses the last item.
+    async function choose(page, ...path) {
+        const window = await page.page.locator('#window').boundingBox();
+        await page.page.mouse.click(window.x + 20, window.y + 150, { button: 'right' });
+        for (const name of path.slice(0, -1)) {
+            await page.page.click(`#windowMenu [aria-haspopup="menu"]:has-text("${name}")`);
+        }
+        await page.page.click(`#windowMenu button:visible:has(span:text-is("${path.at(-1)}"))`);
+    }
+
+    test('a preset from the menu, the warning in amber with words, and + for a minute more', async () => {
+        const page = await (await served()).shown();
+        await choose(page, '预设时间', '3 分钟');
+        assert.equal(await page.time(), '0 3 0');
+        await choose(page, '结束前提醒', '30 秒');
+        await page.typeInto('m', '0');
+        await page.typeInto('s', '31');
+        await page.click('Command1');
+        const look = () => page.page.evaluate(() => {
+            const field = document.getElementById('s');
+            return [getComputedStyle(field).color, field.getAttribute('aria-description')];
+        });
+        assert.deepEqual(await look(), ['rgb(0, 255, 0)', null]);
+        await page.page.clock.runFor(1000);
+        assert.equal(await page.time(), '0 0 30');
+        assert.deepEqual(await look(), ['rgb(255, 176, 0)', '快到时间了']);
+        await page.page.keyboard.press('+');
+        assert.equal(await page.time(), '0 1 30');
+        assert.deepEqual(await look(), ['rgb(0, 255, 0)', null]);
+        await page.click('Command2');
+        assert.equal(await page.time(), '0 5 0');
+    });
+});

@@ -268,6 +268,27 @@ std::optional<MenuItem> fullScreenItem(HWND window)
     return std::nullopt;
 }
 
+// The command of an item in a submenu of the window's system menu; 0: none.
+UINT systemSubmenuItem(HWND window, const std::string &submenu, const std::string &item)
+{
+    const HMENU menu = GetSystemMenu(window, FALSE);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[64] {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        const HMENU inside = GetSubMenu(menu, i);
+        if (win32::narrow(text) != submenu || inside == nullptr) {
+            continue;
+        }
+        for (int j = 0; j < GetMenuItemCount(inside); ++j) {
+            GetMenuStringW(inside, static_cast<UINT>(j), text, 64, MF_BYPOSITION);
+            if (win32::narrow(text) == item) {
+                return GetMenuItemID(inside, j);
+            }
+        }
+    }
+    return 0;
+}
+
 RECT monitorOf(HWND window)
 {
     MONITORINFO monitor {};
@@ -588,6 +609,44 @@ private Q_SLOTS:
         // Mostly background, and the text in its colour: neither left to the system's defaults.
         QVERIFY(drawn.count(colour(window::kFieldBackground)) > drawn.size() / 2);
         QVERIFY(drawn.count(colour(window::kFieldText)) > 50);
+    }
+
+    void theSystemMenuSetsAPresetAndPlusAddsAMinute()
+    {
+        start("Ann\r\n");
+        const UINT three = systemSubmenuItem(m_window->handle(), "预设时间", "3 分钟");
+        QVERIFY(three != 0);
+        PostMessageW(m_window->handle(), WM_SYSCOMMAND, three, 0);
+        QCOMPARE(runUntil(*m_window, [this] { return textOf(control("m")) == "3"; }), 0);
+        window::WindowLogic &logic = m_window->logic();
+        QVERIFY(!logic.isTimerEnabled(window::TimerId::Timer1));
+        SendMessageW(control("Command1"), BM_CLICK, 0, 0);
+        // "+" as typed, on any layout: the character, not the key. A second may tick meanwhile.
+        SetFocus(control("Command1"));
+        PostMessageW(control("Command1"), WM_CHAR, L'+', 0);
+        QCOMPARE(takeInput(), 0);
+        QVERIFY(logic.isTimerEnabled(window::TimerId::Timer1));
+        const int left = std::stoi(textOf(control("m"))) * 60 + std::stoi(textOf(control("s")));
+        QVERIFY2(left > 3 * 60 && left <= 4 * 60, std::to_string(left).c_str());
+    }
+
+    void theWarningTurnsTheDigitsAmber()
+    {
+        start("Ann\r\n");
+        window::WindowLogic &logic = m_window->logic();
+        logic.menuChosen({window::Command::WarningLead, 30});
+        SetWindowTextW(control("m"), L"0");
+        SetWindowTextW(control("s"), L"31");
+        SendMessageW(control("Command1"), BM_CLICK, 0, 0);
+        QCOMPARE(
+            runUntil(*m_window, [&logic] { return logic.fieldStage() == window::FieldStage::Warning; }), 0);
+        const Rendering amber(control("s"));
+        QVERIFY(amber.count(colour(window::kFieldWarningText)) > 50);
+        QCOMPARE(amber.count(colour(window::kFieldText)), std::size_t(0));
+        SendMessageW(control("Command2"), BM_CLICK, 0, 0);
+        const Rendering green(control("s"));
+        QCOMPARE(green.count(colour(window::kFieldWarningText)), std::size_t(0));
+        QVERIFY(green.count(colour(window::kFieldText)) > 50);
     }
 
     void labelsTheWindowDrawsKeepTheirColours_data()

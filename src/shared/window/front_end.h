@@ -27,6 +27,13 @@ struct KeyModifiers
     return held.shift || held.control || held.alt || held.meta;
 }
 
+// A key known by the character it types ("+") may need Shift to be typed at all; the other modifiers
+// still make it another shortcut.
+[[nodiscard]] constexpr bool MakesAnotherCharacterShortcut(KeyModifiers held)
+{
+    return held.control || held.alt || held.meta;
+}
+
 enum class DroppedKind {
     File,
     Folder,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "runtime/clock.h"
+#include "sound/sounds.h"
 #include "window/files.h"
+#include "window/layout.h"
 #include "window/store.h"
 
 #include <array>
@@ -123,7 +125,43 @@ enum class Key {
     Down,
     PageUp,
     PageDown,
+    // "+", on the main keyboard or the keypad: one more minute.
+    AddMinute,
 };
+
+// How the time digits look: as always, in the warning before the end, or counting the time over.
+enum class FieldStage {
+    Normal,
+    Warning,
+    Overtime,
+};
+
+[[nodiscard]] constexpr Rgb fieldTextColour(FieldStage stage)
+{
+    switch (stage) {
+    case FieldStage::Normal:
+        break;
+    case FieldStage::Warning:
+        return kFieldWarningText;
+    case FieldStage::Overtime:
+        return kFieldOvertimeText;
+    }
+    return kFieldText;
+}
+
+// What the fields say besides their colour; empty: nothing.
+[[nodiscard]] constexpr std::string_view stageDescription(FieldStage stage)
+{
+    switch (stage) {
+    case FieldStage::Normal:
+        break;
+    case FieldStage::Warning:
+        return "快到时间了";
+    case FieldStage::Overtime:
+        return "已超时";
+    }
+    return {};
+}
 
 // What a label is asked to show: the text that fits at a pixel size, and the whole text for assistive
 // technology where the shown one lost its middle.
@@ -201,6 +239,11 @@ public:
     // The time is up in a few seconds (kAlarmLeadSeconds): ready what the beep and the time-up box need,
     // so that they come on their second. Nothing where they are quick anyway.
     virtual void prepareAlarm() { }
+    // Starts one of the program's own sounds and returns at once.
+    virtual void playSound(sound::Sound sound) = 0;
+    // The time digits' colour (fieldTextColour), with the words a screen reader gives the fields
+    // (stageDescription), so the colour is never the only sign.
+    virtual void setFieldColors(FieldStage stage) = 0;
     // Opens a modal box with the text and the message's answers (answers(message)), titled with the
     // application's title.
     virtual void showMessage(Message message, std::string_view text) = 0;

@@ -106,6 +106,9 @@ struct Rgb
 inline constexpr Rgb kFieldText {0, 255, 0};
 inline constexpr Rgb kFieldBackground {0, 0, 0};
 inline constexpr Rgb kDrawText {255, 0, 0};
+// The digits in the warning before the end, and counting the time over.
+inline constexpr Rgb kFieldWarningText {255, 176, 0};
+inline constexpr Rgb kFieldOvertimeText {255, 0, 0};
 
 // The window's menu item for full screen, and its key.
 inline constexpr std::string_view kFullScreenMenuText = "全屏显示";

@@ -9,6 +9,14 @@ namespace window {
 // preset) carry it in MenuChoice::value.
 enum class Command {
     FullScreen,
+    // Sets the fields; value: the time in seconds.
+    Preset,
+    AddMinute,
+    // value: the lead time in seconds, 0 for none.
+    WarningLead,
+    Overtime,
+    // value: an AlarmSound.
+    AlarmSound,
 };
 
 struct MenuChoice

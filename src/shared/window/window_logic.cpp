@@ -2,6 +2,7 @@
 
 #include "classlist/class_list_file.h"
 #include "countdown/countdown_run.h"
+#include "countdown/lesson_time.h"
 #include "countdown/time_fields.h"
 #include "lots/draw.h"
 #include "runtime/text_encoding.h"
@@ -54,6 +55,61 @@ std::string replaced(std::string text, std::string_view placeholder, std::string
         text.replace(at, placeholder.size(), value);
     }
     return text;
+}
+
+// The settings' keys.
+constexpr std::string_view kWarningLeadKey = "warningLead";
+constexpr std::string_view kOvertimeKey = "overtime";
+constexpr std::string_view kAlarmSoundKey = "alarmSound";
+constexpr std::string_view kRecentTimesKey = "recentTimes";
+
+struct AlarmSoundName
+{
+    AlarmSound sound;
+    std::string_view key;
+    std::string_view text;
+};
+
+constexpr std::array<AlarmSoundName, 4> kAlarmSounds {{
+    {AlarmSound::System, "system", "系统提示音"},
+    {AlarmSound::Bell, "bell", "铃声"},
+    {AlarmSound::Drum, "drum", "鼓声"},
+    {AlarmSound::Silent, "silent", "静音"},
+}};
+
+std::string_view warningLeadText(int seconds)
+{
+    switch (seconds) {
+    case 30:
+        return "30 秒";
+    case 60:
+        return "1 分钟";
+    case 120:
+        return "2 分钟";
+    case 300:
+        return "5 分钟";
+    default:
+        return "关";
+    }
+}
+
+MenuItem option(std::string text, MenuChoice choice, bool checked)
+{
+    MenuItem item;
+    item.kind = MenuItem::Kind::Option;
+    item.text = std::move(text);
+    item.choice = choice;
+    item.checked = checked;
+    return item;
+}
+
+MenuItem submenu(std::string text, std::vector<MenuItem> items)
+{
+    MenuItem item;
+    item.kind = MenuItem::Kind::Submenu;
+    item.text = std::move(text);
+    item.items = std::move(items);
+    return item;
 }
 
 } // namespace
@@ -288,7 +344,10 @@ void WindowLogic::messageClosed(Message message, Answer answer)
 {
     switch (message) {
     case Message::TimeUp:
-        setFieldsLocked(false);
+        // Counting the time over, the fields stay the program's until the reset.
+        if (!m_overtime) {
+            setFieldsLocked(false);
+        }
         break;
     case Message::Credits:
     case Message::ListError:
@@ -344,6 +403,11 @@ bool WindowLogic::keyPressed(Key key, std::optional<Field> focus)
         }
         stepField(*focus, key == Key::Up ? 1 : key == Key::Down ? -1 : key == Key::PageUp ? 10 : -10);
         return true;
+    case Key::AddMinute: {
+        const bool used = addMinute();
+        reschedule();
+        return used;
+    }
     }
     return false;
 }
@@ -383,7 +447,65 @@ std::vector<MenuItem> WindowLogic::menu() const
     fullScreen.shortcut = kFullScreenKey;
     fullScreen.choice = {Command::FullScreen};
     fullScreen.checked = m_fullScreen;
+    items.emplace_back().kind = MenuItem::Kind::Separator;
+    items.push_back(presetMenu());
+    MenuItem &more = items.emplace_back();
+    more.text = "加一分钟";
+    // Built whole: GCC 12 at -Os warns falsely on a one-character string assigned in place.
+    more.shortcut = std::string(1, '+');
+    more.choice = {Command::AddMinute};
+    more.enabled = m_counting && !m_overtime;
+    items.push_back(warningMenu());
+    MenuItem &overtime = items.emplace_back();
+    overtime.kind = MenuItem::Kind::Toggle;
+    overtime.text = "超时后正计时";
+    overtime.choice = {Command::Overtime};
+    overtime.checked = countsOvertime();
+    items.push_back(alarmSoundMenu());
     return items;
+}
+
+MenuItem WindowLogic::presetMenu() const
+{
+    std::vector<MenuItem> items;
+    for (const int seconds : recentTimes()) {
+        MenuItem &recent = items.emplace_back();
+        recent.text = countdown::ClockText(seconds);
+        recent.choice = {Command::Preset, seconds};
+    }
+    if (!items.empty()) {
+        items.emplace_back().kind = MenuItem::Kind::Separator;
+    }
+    for (const int minutes : countdown::kPresetMinutes) {
+        MenuItem &preset = items.emplace_back();
+        preset.text = countdown::PresetText(minutes);
+        preset.choice = {Command::Preset, minutes * 60};
+    }
+    MenuItem menu = submenu("预设时间", std::move(items));
+    menu.enabled = std::none_of(m_locked.begin(), m_locked.end(), [](bool locked) { return locked; });
+    return menu;
+}
+
+MenuItem WindowLogic::warningMenu() const
+{
+    std::vector<MenuItem> items;
+    const int lead = warningLead();
+    for (const int seconds : kWarningLeads) {
+        items.push_back(
+            option(std::string(warningLeadText(seconds)), {Command::WarningLead, seconds}, seconds == lead));
+    }
+    return submenu("结束前提醒", std::move(items));
+}
+
+MenuItem WindowLogic::alarmSoundMenu() const
+{
+    std::vector<MenuItem> items;
+    const AlarmSound chosen = alarmSound();
+    for (const AlarmSoundName &name : kAlarmSounds) {
+        items.push_back(option(std::string(name.text), {Command::AlarmSound, static_cast<int>(name.sound)},
+            name.sound == chosen));
+    }
+    return submenu("提示音", std::move(items));
 }
 
 void WindowLogic::menuChosen(const MenuChoice &choice)
@@ -392,7 +514,59 @@ void WindowLogic::menuChosen(const MenuChoice &choice)
     case Command::FullScreen:
         fullScreenToggled();
         break;
+    case Command::Preset:
+        choosePreset(choice.value);
+        break;
+    case Command::AddMinute:
+        addMinute();
+        break;
+    case Command::WarningLead:
+        if (std::find(kWarningLeads.begin(), kWarningLeads.end(), choice.value) != kWarningLeads.end()) {
+            m_settings.setNumber(kWarningLeadKey, choice.value);
+            if (choice.value == 0 && m_stage == FieldStage::Warning) {
+                setStage(FieldStage::Normal);
+            }
+        }
+        break;
+    case Command::Overtime:
+        m_settings.setFlag(kOvertimeKey, !countsOvertime());
+        break;
+    case Command::AlarmSound:
+        for (const AlarmSoundName &name : kAlarmSounds) {
+            if (static_cast<int>(name.sound) == choice.value) {
+                m_settings.set(kAlarmSoundKey, name.key);
+            }
+        }
+        break;
     }
+    reschedule();
+}
+
+int WindowLogic::warningLead() const
+{
+    const int lead = m_settings.number(kWarningLeadKey, 0);
+    return std::find(kWarningLeads.begin(), kWarningLeads.end(), lead) != kWarningLeads.end() ? lead : 0;
+}
+
+bool WindowLogic::countsOvertime() const
+{
+    return m_settings.flag(kOvertimeKey, false);
+}
+
+AlarmSound WindowLogic::alarmSound() const
+{
+    const std::string key = m_settings.text(kAlarmSoundKey);
+    for (const AlarmSoundName &name : kAlarmSounds) {
+        if (name.key == key) {
+            return name.sound;
+        }
+    }
+    return AlarmSound::System;
+}
+
+std::vector<int> WindowLogic::recentTimes() const
+{
+    return countdown::ParseRecent(m_settings.text(kRecentTimesKey));
 }
 
 void WindowLogic::closing()
@@ -629,13 +803,17 @@ void WindowLogic::normalizeTimeField(Field field)
 
 void WindowLogic::startStop()
 {
+    // Counting the time over, the button pauses and goes on; the fields hold no countdown to start.
+    if (m_overtime) {
+        timer(TimerId::Timer1).setEnabled(!timer(TimerId::Timer1).isEnabled(), m_clock.now());
+        return;
+    }
     // Text can reach a field without the field ever having focus (dropped from another program), so the
     // time is put in normal form before it is read.
     for (const Field field : kFields) {
         normalizeTimeField(field);
     }
-    const countdown::Time time {
-        m_host.fieldText(Field::H), m_host.fieldText(Field::M), m_host.fieldText(Field::S)};
+    const countdown::Time time = fieldsTime();
     const bool on = countdown::StartStop(time, timer(TimerId::Timer1).isEnabled());
     timer(TimerId::Timer1).setEnabled(on, m_clock.now());
     if (on) {
@@ -643,16 +821,110 @@ void WindowLogic::startStop()
         if (countdown::SecondsLeft(time) <= kAlarmLeadSeconds) {
             m_host.prepareAlarm();
         }
+        if (!m_counting) {
+            // A new countdown, not one going on after a pause.
+            m_counting = true;
+            setStage(FieldStage::Normal);
+            m_settings.set(kRecentTimesKey,
+                countdown::FormatRecent(countdown::WithRecent(recentTimes(), countdown::TotalSeconds(time))));
+        }
     }
+}
+
+countdown::Time WindowLogic::fieldsTime() const
+{
+    return {m_host.fieldText(Field::H), m_host.fieldText(Field::M), m_host.fieldText(Field::S)};
+}
+
+void WindowLogic::showTime(const countdown::Time &time)
+{
+    const std::array<std::pair<Field, const std::string *>, 3> texts {
+        {{Field::H, &time.h}, {Field::M, &time.m}, {Field::S, &time.s}}};
+    for (const auto &[field, text] : texts) {
+        if (m_host.fieldText(field) != *text) {
+            m_host.setFieldText(field, *text);
+        }
+    }
+}
+
+void WindowLogic::setStage(FieldStage stage)
+{
+    if (stage != m_stage) {
+        m_stage = stage;
+        m_host.setFieldColors(stage);
+    }
+}
+
+void WindowLogic::warnIfDue(int before, int after)
+{
+    const int lead = warningLead();
+    if (lead == 0 || before <= lead || after > lead || m_stage != FieldStage::Normal) {
+        return;
+    }
+    setStage(FieldStage::Warning);
+    if (alarmSound() != AlarmSound::Silent) {
+        m_host.playSound(sound::Sound::Chime);
+    }
+}
+
+void WindowLogic::soundAlarm()
+{
+    switch (alarmSound()) {
+    case AlarmSound::System:
+        m_host.beep();
+        break;
+    case AlarmSound::Bell:
+        m_host.playSound(sound::Sound::Bell);
+        break;
+    case AlarmSound::Drum:
+        m_host.playSound(sound::Sound::Drum);
+        break;
+    case AlarmSound::Silent:
+        break;
+    }
+}
+
+bool WindowLogic::addMinute()
+{
+    if (!m_counting || m_overtime) {
+        return false;
+    }
+    const countdown::Time time = countdown::AddMinute(fieldsTime());
+    showTime(time);
+    // Back above the lead time, the warning comes again when the time left reaches it.
+    if (m_stage == FieldStage::Warning && countdown::TotalSeconds(time) > warningLead()) {
+        setStage(FieldStage::Normal);
+    }
+    return true;
+}
+
+void WindowLogic::choosePreset(int seconds)
+{
+    const bool locked = std::any_of(m_locked.begin(), m_locked.end(), [](bool on) { return on; });
+    if (locked || seconds <= 0 || seconds > countdown::kLargestSeconds) {
+        return;
+    }
+    showTime(countdown::TimeOf(seconds));
 }
 
 void WindowLogic::countdownTick()
 {
-    countdown::Time time {m_host.fieldText(Field::H), m_host.fieldText(Field::M), m_host.fieldText(Field::S)};
+    countdown::Time time = fieldsTime();
+    if (m_overtime) {
+        showTime(countdown::OvertimeTick(time));
+        return;
+    }
     const countdown::Time before = time;
     if (countdown::CountdownTick(time) == countdown::TickOutcome::TimeUp) {
-        timer(TimerId::Timer1).setEnabled(false, m_clock.now());
-        m_host.beep();
+        if (countsOvertime()) {
+            // The timer goes on, counting up from 0 0 0 beneath the box.
+            m_overtime = true;
+            setStage(FieldStage::Overtime);
+        } else {
+            timer(TimerId::Timer1).setEnabled(false, m_clock.now());
+            m_counting = false;
+        }
+        soundAlarm();
         m_host.showMessage(Message::TimeUp, "时间到！");
         return;
     }
@@ -668,19 +940,16 @@ void WindowLogic::countdownTick()
     if (countdown::SecondsLeft(time) == kAlarmLeadSeconds) {
         m_host.prepareAlarm();
     }
+    warnIfDue(countdown::TotalSeconds(before), countdown::TotalSeconds(time));
 }
 
 void WindowLogic::resetCountdown()
 {
     timer(TimerId::Timer1).setEnabled(false, m_clock.now());
-    const countdown::Time time = countdown::ResetCountdown();
-    const std::array<std::pair<Field, const std::string *>, 3> texts {
-        {{Field::H, &time.h}, {Field::M, &time.m}, {Field::S, &time.s}}};
-    for (const auto &[field, text] : texts) {
-        if (m_host.fieldText(field) != *text) {
-            m_host.setFieldText(field, *text);
-        }
-    }
+    m_counting = false;
+    m_overtime = false;
+    showTime(countdown::ResetCountdown());
+    setStage(FieldStage::Normal);
     setFieldsLocked(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classlist/class_list_file.h"
+#include "countdown/countdown_run.h"
 #include "host.h"
 #include "lots/roster.h"
 #include "runtime/clock.h"
@@ -31,6 +32,17 @@ inline constexpr int kMaxRollTicksPerWake = 64;
 // How long before the time is up the host readies the alarm: late enough that nothing of it weighs on the
 // start or the lesson, early enough that it is ready however slow the machine.
 inline constexpr int kAlarmLeadSeconds = 3;
+// What the time's end sounds like.
+enum class AlarmSound {
+    // The system's beep, as always.
+    System,
+    Bell,
+    Drum,
+    Silent,
+};
+
+// The warning's lead times offered, in seconds; 0: no warning.
+inline constexpr std::array<int, 5> kWarningLeads {0, 30, 60, 120, 300};
 
 // Where a class list comes from: its errors say how to get past them.
 enum class ListUse {
@@ -81,6 +93,14 @@ public:
     [[nodiscard]] bool isTimerEnabled(TimerId timer) const;
     [[nodiscard]] const std::string &caption(Label label) const;
     [[nodiscard]] bool isLocked(Field field) const;
+    [[nodiscard]] FieldStage fieldStage() const { return m_stage; }
+    // The warning's lead time in seconds (0: none), whether the time over is counted, the alarm's sound:
+    // as the settings hold them.
+    [[nodiscard]] int warningLead() const;
+    [[nodiscard]] bool countsOvertime() const;
+    [[nodiscard]] AlarmSound alarmSound() const;
+    // The times started last, newest first, in seconds.
+    [[nodiscard]] std::vector<int> recentTimes() const;
     [[nodiscard]] const lots::Roster &roster() const { return m_roster; }
     [[nodiscard]] std::optional<runtime::SteadyTime> nextWake() const;
     // How many roll ticks have run, for the benchmarks.
@@ -93,6 +113,19 @@ private:
     void startStop();
     void countdownTick();
     void resetCountdown();
+    // One more minute on a countdown running or paused; false when there is none.
+    bool addMinute();
+    void choosePreset(int seconds);
+    // The fields' time, and writing one back field by field where it changed.
+    [[nodiscard]] countdown::Time fieldsTime() const;
+    void showTime(const countdown::Time &time);
+    void setStage(FieldStage stage);
+    // The warning begins on the tick that brings the time left down to its lead time.
+    void warnIfDue(int before, int after);
+    void soundAlarm();
+    [[nodiscard]] MenuItem presetMenu() const;
+    [[nodiscard]] MenuItem warningMenu() const;
+    [[nodiscard]] MenuItem alarmSoundMenu() const;
     void startDraw();
     void rollTick();
     void settleDraw();
@@ -145,6 +178,11 @@ private:
     bool m_started = false;
     // The box of a list that cannot be used at the start is open.
     bool m_loadErrorOpen = false;
+    // A countdown started and not yet reset or ended: running or paused.
+    bool m_counting = false;
+    // The time is up and the fields count the time over.
+    bool m_overtime = false;
+    FieldStage m_stage = FieldStage::Normal;
     bool m_fullScreen = false;
     bool m_screenHeld = false;
     bool m_label2Stale = false;
