@@ -163,6 +163,12 @@ private Q_SLOTS:
         QTest::newRow("stray far cell left out, the list kept") << workbook(R"(<row r="1">)"
             + inlineCell("A1", "王小明") + R"(</row><row r="1048576"><c r="Z1048576"><v>1</v></c></row>)")
                                                                 << Sheet {{T("王小明")}};
+        QTest::newRow("deflated parts, the hidden active tab passed over")
+            << StoredZip(WorkbookOfSheets({{"hidden", "<row>" + inlineCell("A1", "codes") + "</row>"},
+                                              {"", R"(<row><c t="s"><v>0</v></c></row>)"}},
+                             "<si><t>王小明</t></si>", 0, true))
+                   .bytes
+            << Sheet {{T("王小明")}};
         QTest::newRow("active tab") << sheetsWorkbook("activeTab=\"1\"", {"", ""}) << Sheet {{T("sheet 2")}};
         QTest::newRow("active tab hidden: the first visible sheet")
             << sheetsWorkbook("activeTab=\"1\"", {"", "state=\"hidden\"", ""}) << Sheet {{T("sheet 1")}};

@@ -86,7 +86,7 @@ describe('a list that cannot be used at the start', () => {
         });
         await page.page.click('dialog[open] button:text-is("选择名单…")');
         await page.page.waitForFunction(() => window.chooser);
-        assert.equal(await page.page.evaluate(() => window.chooser.accept), '.txt,.csv,.xlsx');
+        assert.equal(await page.page.evaluate(() => window.chooser.accept), '.txt,.csv,.xlsx,.xls,.ods');
         await page.page.evaluate(() => window.chooser.dispatchEvent(new Event('cancel')));
         await page.page.waitForSelector('#ended', { state: 'visible' });
     });
