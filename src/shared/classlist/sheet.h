@@ -58,10 +58,16 @@ class SharedStrings
 public:
     void add(std::string_view text)
     {
-        m_spans.emplace_back(m_store.size(), text.size());
+        start();
         m_store += text;
+        end();
     }
-    // Called once, after the last add: cells can be made from then on.
+    // A string written straight into the store, between start() and end(): no copy of it is made.
+    void start() { m_start = m_store.size(); }
+    [[nodiscard]] std::string &store() { return m_store; }
+    void end() { m_spans.emplace_back(m_start, m_store.size() - m_start); }
+
+    // Called once, after the last string: cells can be made from then on.
     void finish() { m_shared = std::make_shared<const std::string>(std::move(m_store)); }
 
     [[nodiscard]] std::size_t size() const { return m_spans.size(); }
@@ -73,6 +79,7 @@ public:
 
 private:
     std::string m_store;
+    std::size_t m_start = 0;
     std::vector<std::pair<std::size_t, std::size_t>> m_spans;
     std::shared_ptr<const std::string> m_shared = std::make_shared<const std::string>();
 };

@@ -603,13 +603,12 @@ WorkbookRows ReadXlsRows(std::string_view fileBytes)
             }
             Segments in(std::move(parts));
             const std::size_t unique = Read32(data, 4);
-            std::string text;
             for (std::size_t i = 0; i < unique && !in.atEnd(); ++i) {
-                text.clear();
-                if (!ReadSstString(in, text)) {
+                strings.start();
+                if (!ReadSstString(in, strings.store())) {
                     return Failed(WorkbookStatus::Broken, "shared strings damaged");
                 }
-                strings.add(text);
+                strings.end();
             }
         }
     }

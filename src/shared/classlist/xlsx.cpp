@@ -58,10 +58,8 @@ constexpr std::size_t kMaxRows = 1048576;
 }
 
 // Workbook strings write characters XML cannot hold as _xHHHH_, and a literal "_x" as _x005F_x.
-[[nodiscard]] std::string Unescape(std::string_view text)
+void UnescapeInto(std::string &out, std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (text.substr(at, 2) == "_x" && text.size() - at >= 7 && text[at + 6] == '_') {
             char32_t value = 0;
@@ -79,6 +77,13 @@ constexpr std::size_t kMaxRows = 1048576;
         }
         out += text[at];
     }
+}
+
+[[nodiscard]] std::string Unescape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    UnescapeInto(out, text);
     return out;
 }
 
@@ -227,9 +232,15 @@ public:
     }
     [[nodiscard]] std::string take()
     {
-        std::string text = Unescape(m_text);
-        m_text.clear();
+        std::string text;
+        takeInto(text);
         return text;
+    }
+    void takeInto(std::string &out)
+    {
+        UnescapeInto(out, m_text);
+        // A long string's room is given back, not kept for the next one.
+        m_text = std::string();
     }
 
 private:
@@ -254,7 +265,9 @@ public:
     {
         if (name == "si" && m_inItem) {
             m_inItem = false;
-            strings.add(m_item.take());
+            strings.start();
+            m_item.takeInto(strings.store());
+            strings.end();
         } else if (m_inItem) {
             m_item.end(name);
         }
