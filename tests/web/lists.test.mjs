@@ -35,11 +35,14 @@ async function drawAll(page) {
 }
 
 const WORKBOOK_NAMES = ['Zoë Müller', '李华', '王小明'].sort();
+const CLASS_NAMES = ['张三', '李四', '王小明', '欧阳娜娜', '赵敏'].sort();
 const LISTS = [
     ['GBK text', 'class.txt', gbk('王小明\r\n李华\r\n'), ['李华', '王小明'].sort()],
     ['UTF-8 text', 'class.txt', Buffer.from('\ufeff王小明\n李华\nZoë Müller\n'), WORKBOOK_NAMES],
     ['UTF-16 text', 'class.txt', utf16le('王小明\r\n李华\r\n'), ['李华', '王小明'].sort()],
     ['workbook', 'class.xlsx', fixture('header_chinese.openpyxl.xlsx'), WORKBOOK_NAMES],
+    ['Excel 97-2003 workbook', 'class.xls', fixture('title_row.xlwt.xls'), CLASS_NAMES],
+    ['workbook with a title row', 'class.xlsx', fixture('title_row.openpyxl.xlsx'), CLASS_NAMES],
 ];
 
 describe('a list that cannot be used at the start', () => {
