@@ -136,6 +136,8 @@ Section "Ostrevane"
     !insertmacro OpenWith .txt
     !insertmacro OpenWith .csv
     !insertmacro OpenWith .xlsx
+    !insertmacro OpenWith .xls
+    !insertmacro OpenWith .ods
     ${NotifyAssociationsChanged}
 
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -171,6 +173,8 @@ Section "Uninstall"
     !insertmacro NoLongerOpenWith .txt
     !insertmacro NoLongerOpenWith .csv
     !insertmacro NoLongerOpenWith .xlsx
+    !insertmacro NoLongerOpenWith .xls
+    !insertmacro NoLongerOpenWith .ods
     ${NotifyAssociationsChanged}
 
     DeleteRegKey HKLM "${UNINSTALL_KEY}"

@@ -948,6 +948,12 @@ private Q_SLOTS:
         QTest::newRow("a workbook on the draw label")
             << "Label2"
             << "header_chinese.openpyxl.xlsx" << QByteArray() << "已读入 ";
+        QTest::newRow("an Excel 97-2003 workbook with a title row")
+            << "Label2"
+            << "title_row.xlwt.xls" << QByteArray() << "已读入 5 个名字";
+        QTest::newRow("a workbook with a title row over the heading")
+            << ""
+            << "title_row.openpyxl.xlsx" << QByteArray() << "已读入 5 个名字";
         QTest::newRow("a broken workbook keeps the list")
             << ""
             << "坏.xlsx" << QByteArray("PK\x03\x04 broken") << "";

@@ -142,14 +142,45 @@ private Q_SLOTS:
             << Sheet {{T("姓名"), T("Name")}, {T("王小明"), T("Wang")}} << loaded << Names {"王小明"};
         QTest::newRow("header word inside a longer text is no header") << Sheet {
             {N("1"), T("学生名单")}, {N("2"), T("王小明")}} << loaded << Names {"学生名单", "王小明"};
-        QTest::newRow("header only in a later row is no header") << Sheet {{T("高一(3)班")}, {T("姓名")},
-            {T("王小明")}} << loaded << Names {"高一(3)班", "姓名", "王小明"};
+        QTest::newRow("title above the header is no name")
+            << Sheet {{T("高一(3)班")}, {T("姓名")}, {T("王小明")}} << loaded << Names {"王小明"};
+        QTest::newRow("header in the tenth row that is not blank") << [] {
+            Sheet rows;
+            for (int i = 1; i <= 9; ++i) {
+                rows.push_back({T("备注" + std::to_string(i))});
+                rows.push_back({});
+            }
+            rows.push_back({N("0"), T("姓名")});
+            rows.push_back({N("1"), T("王小明")});
+            return rows;
+        }() << loaded << Names {"王小明"};
+        QTest::newRow("header in the eleventh row that is not blank is no header")
+            <<
+            [] {
+                Sheet rows;
+                for (int i = 1; i <= 10; ++i) {
+                    rows.push_back({T("备注" + std::to_string(i))});
+                }
+                rows.push_back({T("姓名")});
+                return rows;
+            }()
+            << loaded
+            << Names {"备注1", "备注2", "备注3", "备注4", "备注5", "备注6", "备注7", "备注8", "备注9",
+                   "备注10", "姓名"};
+        QTest::newRow("header with an ideographic space inside")
+            << Sheet {{T("学　号"), T("姓　名")}, {N("1"), T("王小明")}} << loaded << Names {"王小明"};
+        QTest::newRow("header with ASCII blanks inside")
+            << Sheet {{T("学号"), T(" 姓 \t名 ")}, {N("1"), T("王小明")}} << loaded << Names {"王小明"};
+        QTest::newRow("header word with other text is still no header")
+            << Sheet {{T("姓 名 表")}, {T("王小明")}} << loaded << Names {"姓 名 表", "王小明"};
         QTest::newRow("numbers under a header are names")
             << Sheet {{T("姓名")}, {N("12")}} << loaded << Names {"12"};
         QTest::newRow("no header: first column with text") << Sheet {{N("1"), T("王小明"), T("男")},
             {N("2"), T("李华"), T("女")}} << loaded << Names {"王小明", "李华"};
         QTest::newRow("no header: one text cell makes a column") << Sheet {{N("1"), N("5")},
             {T("缺"), N("6")}, {N("3"), N("7")}} << loaded << Names {"1", "缺", "3"};
+        QTest::newRow("no header: numbers stored as text are numbers") << Sheet {{T("2023001"), T("王小明")},
+            {T(" 2023002"), T("李华")}} << loaded << Names {"王小明", "李华"};
         QTest::newRow("no header: text only in a lower row")
             << Sheet {{N("1")}, {N("2"), T("李华")}} << loaded << Names {"", "李华"};
         QTest::newRow("no header: blank text does not make a column")
@@ -162,6 +193,22 @@ private Q_SLOTS:
             {T(""), T("note")}, {}, {T(" ")}} << loaded << Names {"王小明"};
         QTest::newRow("names kept as they stand")
             << Sheet {{T("姓名")}, {T(" 王小明 ")}} << loaded << Names {" 王小明 "};
+        QTest::newRow("long name cut at a character's start") << Sheet {{T("姓名")},
+            {T("a" +
+                [] {
+                    std::string name;
+                    for (std::size_t i = 0; i < kMaxNameBytes; i += 3) {
+                        name += "王";
+                    }
+                    return name;
+                }())}} << loaded <<
+            [] {
+                std::string name = "a";
+                while (name.size() + 3 <= kMaxNameBytes) {
+                    name += "王";
+                }
+                return Names {name};
+            }();
         QTest::newRow("header only") << Sheet {{T("姓名")}} << loaded << Names {};
         QTest::newRow("empty table") << Sheet {} << loaded << Names {};
         QTest::newRow("only blank cells") << Sheet {{T(" ")}, {}} << loaded << Names {};
@@ -229,10 +276,10 @@ private Q_SLOTS:
         QTest::newRow("workbook with rich text") << "a.xlsx"s << FixtureBytes("rich_text.libreoffice.xlsx")
                                                  << loaded << Names {"王小明", "Tom & Jerry <A>", "", "赵六"};
         QTest::newRow("workbook that is a CSV file")
-            << "a.xlsx"s << FixtureBytes("semicolon_bom.csv") << ListStatus::NotAWorkbook << Names {};
+            << "a.xlsx"s << FixtureBytes("semicolon_bom.csv") << ListStatus::NotAClassList << Names {};
         QTest::newRow("workbook cut short: no directory to read")
             << "a.xlsx"s << FixtureBytes("header_chinese.openpyxl.xlsx").substr(0, 3000)
-            << ListStatus::NotAWorkbook << Names {};
+            << ListStatus::BrokenWorkbook << Names {};
         QTest::newRow("workbook with a bad part") << "a.xlsx"s << StoredZip(WorkbookParts("<row><c>")).bytes
                                                   << ListStatus::BrokenWorkbook << Names {};
         QTest::newRow("zip bomb") << "a.xlsx"s << FixtureBytes("zip_bomb_declared.xlsx")
@@ -251,7 +298,99 @@ private Q_SLOTS:
                                                       << "1,Ann\n"s << loaded << Names {"1,Ann"};
         QTest::newRow("text file of 1002 lines")
             << "names.txt"s << lines(lots::kRosterSlots + 1) << ListStatus::TooManyNames << Names {};
+        QTest::newRow("CSV of 4 MiB of commas")
+            << "a.csv"s << std::string(4 << 20, ',') << ListStatus::WorkbookTooLarge << Names {};
+        QTest::newRow("CSV of 4 MiB of empty lines")
+            << "a.csv"s << std::string(4 << 20, '\n') << ListStatus::WorkbookTooLarge << Names {};
+        QTest::newRow("PNG image named .txt")
+            << "名单.txt"s
+            << "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s << ListStatus::NotAClassList << Names {};
+        QTest::newRow("JPEG image named .csv")
+            << "名单.csv"s
+            << "\xFF\xD8\xFF\xE0\0\x10JFIF"s << ListStatus::NotAClassList << Names {};
+        QTest::newRow("GIF image") << "名单.gif"s
+                                   << "GIF89a\x01\0\x01\0"s << ListStatus::NotAClassList << Names {};
+        QTest::newRow("BMP image") << "名单.bmp"s <<
+            [] {
+                std::string bmp = "BM"s + std::string(60, '\0');
+                bmp[2] = static_cast<char>(bmp.size());
+                return bmp;
+            }() << ListStatus::NotAClassList
+                                   << Names {};
+        QTest::newRow("text starting with BM is still a list")
+            << "names.txt"s
+            << "BMW Li\nAnn\n"s << loaded << Names {"BMW Li", "Ann"};
+        QTest::newRow("PDF document")
+            << "名单.pdf"s
+            << "%PDF-1.7\n%\xE2\xE3\n1 0 obj"s << ListStatus::NotAClassList << Names {};
+        QTest::newRow("Word document (a zip without a workbook)")
+            << "名单.docx"s
+            << StoredZip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", "<document/>"}}).bytes
+            << ListStatus::NotAClassList << Names {};
+        QTest::newRow("compound file without a workbook (a Word 97 document)")
+            << "名单.xls"s << FixtureBytes("word_like.xls") << ListStatus::NotAClassList << Names {};
+        QTest::newRow("text named .ods") << "名单.ods"s
+                                         << "Ann\n"s << ListStatus::NotAClassList << Names {};
+        QTest::newRow("text named .xls") << "名单.XLS"s
+                                         << "Ann\n"s << ListStatus::NotAClassList << Names {};
+        QTest::newRow("zip with two parts of one name") << "a.xlsx"s << [] {
+            std::vector<ZipItem> parts
+                = WorkbookParts(R"(<row><c t="inlineStr"><is><t>Ann</t></is></c></row>)");
+            parts.push_back(parts.back());
+            return StoredZip(parts).bytes;
+        }() << ListStatus::BrokenWorkbook << Names {};
     }
+    // Lists as school offices and teachers make them, through the reader the program uses: each gives
+    // exactly the five pupils.
+    void readsRealLists_data()
+    {
+        QTest::addColumn<std::string>("fileName");
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<Names>("names");
+        const Names pupils = {"张三", "李四", "王小明", "欧阳娜娜", "赵敏"};
+        QTest::newRow("title merged over A1:C1, then 学号/姓名/性别")
+            << "名单.xlsx"s << FixtureBytes("title_row.openpyxl.xlsx") << pupils;
+        QTest::newRow("heading 姓　名")
+            << "名单.xlsx"s << FixtureBytes("spaced_heading.openpyxl.xlsx") << pupils;
+        QTest::newRow("no heading, student numbers stored as text")
+            << "名单.xlsx"s << FixtureBytes("numbers_as_text.openpyxl.xlsx") << pupils;
+        QTest::newRow("hidden first sheet as the active tab, a chart sheet, then the class")
+            << "名单.xlsx"s << FixtureBytes("hidden_sheets.openpyxl.xlsx") << pupils;
+        QTest::newRow("the workbook opens on its second sheet")
+            << "名单.xlsx"s << FixtureBytes("active_tab.openpyxl.xlsx") << pupils;
+        QTest::newRow("Excel 97-2003 (.xls) with a hidden sheet and a title row")
+            << "名单.xls"s << FixtureBytes("title_row.xlwt.xls") << pupils;
+        QTest::newRow("OpenDocument (.ods) with a hidden table, a title and 姓　名")
+            << "名单.ods"s << FixtureBytes("title_row.odfpy.ods") << pupils;
+        QTest::newRow(".xlsx saved under a .txt name")
+            << "名单.txt"s << FixtureBytes("title_row.openpyxl.xlsx") << pupils;
+        QTest::newRow(".xls saved under an .xlsx name")
+            << "名单.xlsx"s << FixtureBytes("title_row.xlwt.xls") << pupils;
+        QTest::newRow(".ods saved under an .xlsx name")
+            << "名单.xlsx"s << FixtureBytes("title_row.odfpy.ods") << pupils;
+        QTest::newRow("CSV with a title row and 姓　名")
+            << "名单.csv"s
+            << "高一(3)班学生名单,,\r\n学号,姓　名,性别\r\n2023001,张三,男\r\n2023002,李四,男\r\n"
+               "2023003,王小明,男\r\n2023004,欧阳娜娜,女\r\n2023005,赵敏,女\r\n"s
+            << pupils;
+        QTest::newRow("CSV without a heading, numbers in quotes")
+            << "名单.csv"s
+            << "\"2023001\",张三\n\"2023002\",李四\n\"2023003\",王小明\n\"2023004\",欧阳娜娜\n"
+               "\"2023005\",赵敏\n"s
+            << pupils;
+    }
+    void readsRealLists()
+    {
+        QFETCH(std::string, fileName);
+        QFETCH(std::string, bytes);
+        QFETCH(Names, names);
+        QVERIFY(!bytes.empty());
+        const ListFileResult read = ReadListFile(fileName, bytes, fakeGbk);
+        QCOMPARE(read.detail, std::string());
+        QCOMPARE(read.status, ListStatus::Loaded);
+        QCOMPARE(read.names, names);
+    }
+
     void readsListFile()
     {
         QFETCH(std::string, fileName);
@@ -261,7 +400,7 @@ private Q_SLOTS:
         const ListFileResult read = ReadListFile(fileName, bytes, fakeGbk);
         QCOMPARE(read.status, status);
         QCOMPARE(read.names, names);
-        const bool workbookError = status == ListStatus::NotAWorkbook || status == ListStatus::BrokenWorkbook
+        const bool workbookError = status == ListStatus::NotAClassList || status == ListStatus::BrokenWorkbook
             || status == ListStatus::WorkbookTooLarge;
         QCOMPARE(!read.detail.empty(), workbookError);
     }

@@ -96,6 +96,14 @@ private Q_SLOTS:
         QVERIFY(fitted.text.find("…") != std::string::npos);
     }
 
+    // A damaged list can hold any bytes: a long run with no character start leaves nothing to show on
+    // either side of the ellipsis, and nothing outside the text is read.
+    void aLongRunOfContinuationBytesShowsOnlyTheEllipsis()
+    {
+        const window::FittedText fitted = window::FitText(std::string(1000, '\x80'), 340, 80, 28, measure);
+        QCOMPARE(fitted.text, "…"s);
+    }
+
     void aCaptionFittedBeforeIsNotMeasuredAgain()
     {
         int measured = 0;

@@ -57,6 +57,32 @@ std::string routedWorkbook(std::string_view sheetTarget, std::string_view sheetP
         .bytes;
 }
 
+// Sheets named "sheet N" holding that text, each with its attributes in workbook.xml, or "chart" for a
+// chart sheet; workbookView gets viewAttributes.
+std::string sheetsWorkbook(std::string_view viewAttributes, const std::vector<std::string> &sheets)
+{
+    std::string book = "<workbook xmlns:r=\"r\"><bookViews><workbookView " + std::string(viewAttributes)
+        + "/></bookViews><sheets>";
+    std::string relations = "<Relationships>";
+    std::vector<ZipItem> parts;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const std::string number = std::to_string(i + 1);
+        const bool chart = sheets[i] == "chart";
+        const std::string part = (chart ? "chartsheets/sheet" : "worksheets/sheet") + number + ".xml";
+        book += "<sheet name=\"S" + number + "\" sheetId=\"" + number + "\" r:id=\"rId" + number + "\" "
+            + (chart ? "" : sheets[i]) + "/>";
+        relations += "<Relationship Id=\"rId" + number + "\" Type=\"t/" + (chart ? "chartsheet" : "worksheet")
+            + "\" Target=\"" + part + "\"/>";
+        parts.push_back({"xl/" + part,
+            chart ? "<chartsheet/>"
+                  : "<worksheet><sheetData><row>" + inlineCell("A1", "sheet " + number)
+                    + "</row></sheetData></worksheet>"});
+    }
+    parts.push_back({"xl/workbook.xml", book + "</sheets></workbook>"});
+    parts.push_back({"xl/_rels/workbook.xml.rels", relations + "</Relationships>"});
+    return StoredZip(parts).bytes;
+}
+
 const Sheet kHeaderChinese = {
     {T("学号"), T("姓名"), T("性别"), T("生日")},
     {N("2023001"), T("王小明"), T("男"), N("40238")},
@@ -132,6 +158,26 @@ private Q_SLOTS:
                    row.back() = N("1");
                    return row;
                }()};
+        QTest::newRow("lone value in the last cell of the sheet left out")
+            << workbook(R"(<row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)") << Sheet {};
+        QTest::newRow("stray far cell left out, the list kept") << workbook(R"(<row r="1">)"
+            + inlineCell("A1", "王小明") + R"(</row><row r="1048576"><c r="Z1048576"><v>1</v></c></row>)")
+                                                                << Sheet {{T("王小明")}};
+        QTest::newRow("deflated parts, the hidden active tab passed over")
+            << StoredZip(WorkbookOfSheets({{"hidden", "<row>" + inlineCell("A1", "codes") + "</row>"},
+                                              {"", R"(<row><c t="s"><v>0</v></c></row>)"}},
+                             "<si><t>王小明</t></si>", 0, true))
+                   .bytes
+            << Sheet {{T("王小明")}};
+        QTest::newRow("active tab") << sheetsWorkbook("activeTab=\"1\"", {"", ""}) << Sheet {{T("sheet 2")}};
+        QTest::newRow("active tab hidden: the first visible sheet")
+            << sheetsWorkbook("activeTab=\"1\"", {"", "state=\"hidden\"", ""}) << Sheet {{T("sheet 1")}};
+        QTest::newRow("hidden and very hidden first sheets")
+            << sheetsWorkbook("", {"state=\"hidden\"", "state=\"veryHidden\"", ""}) << Sheet {{T("sheet 3")}};
+        QTest::newRow("chart sheet first and active")
+            << sheetsWorkbook("", {"chart", ""}) << Sheet {{T("sheet 2")}};
+        QTest::newRow("active tab past the last sheet")
+            << sheetsWorkbook("activeTab=\"9\"", {"", ""}) << Sheet {{T("sheet 1")}};
         QTest::newRow("first sheet in tab order, through its relationship")
             << routedWorkbook("worksheets/sheet2.xml", "xl/worksheets/sheet2.xml") << Sheet {{T("王小明")}};
         QTest::newRow("relationship target from the archive's root")
@@ -155,6 +201,21 @@ private Q_SLOTS:
         QCOMPARE(read.rows, rows);
     }
 
+    // The bomb of the issue in small: one long shared string used by many cells is held once.
+    void keepsASharedStringOnce()
+    {
+        std::string cells;
+        for (int row = 1; row <= 100; ++row) {
+            cells += "<row r=\"" + std::to_string(row) + "\"><c t=\"s\"><v>0</v></c></row>";
+        }
+        const WorkbookRows read
+            = ReadWorkbookRows(workbook(cells, "<si><t>" + std::string(100000, 'x') + "</t></si>"));
+        QCOMPARE(read.status, WorkbookStatus::Loaded);
+        QCOMPARE(read.rows.size(), std::size_t {100});
+        QCOMPARE(read.rows.front().front().text().size(), std::size_t {100000});
+        QCOMPARE(read.rows.back().front().text().data(), read.rows.front().front().text().data());
+    }
+
     void refuses_data()
     {
         QTest::addColumn<std::string>("archive");
@@ -168,9 +229,6 @@ private Q_SLOTS:
         QTest::newRow("zip bomb declaring its size")
             << FixtureBytes("zip_bomb_declared.xlsx") << WorkbookStatus::TooLarge;
         QTest::newRow("zip bomb claiming a small size") << FixtureBytes("zip_bomb_lying.xlsx") << broken;
-        QTest::newRow("lone value in the last cell of the sheet")
-            << workbook(R"(<row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)")
-            << WorkbookStatus::TooLarge;
         QTest::newRow("cell past the last column")
             << workbook(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)") << broken;
         QTest::newRow("cell reference without a row")
@@ -201,6 +259,8 @@ private Q_SLOTS:
             parts[0].data = "<workbook><sheets>";
             return StoredZip(parts).bytes;
         }() << broken;
+        QTest::newRow("only hidden sheets and chart sheets")
+            << sheetsWorkbook("", {"state=\"hidden\"", "chart"}) << WorkbookStatus::NotAWorkbook;
         QTest::newRow("sheet named but missing") << [] {
             std::vector<ZipItem> parts = WorkbookParts("");
             parts.pop_back();

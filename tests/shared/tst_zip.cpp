@@ -115,6 +115,11 @@ private Q_SLOTS:
             Put32(zip.bytes, zip.directoryEntries[1] + field::kEntryHeaderOffset, 0);
             return zip.bytes;
         }() << "a.xml"s << ZipStatus::Broken << ""s;
+        QTest::newRow("two parts of one name") << StoredZip({{"a.xml", "<a/>"}, {"a.xml", "<b/>"}}).bytes
+                                               << "a.xml"s << ZipStatus::Broken << ""s;
+        QTest::newRow("two parts of one name in different cases")
+            << StoredZip({{"a.xml", "<a/>"}, {"A.XML", "<b/>"}}).bytes << "a.xml"s << ZipStatus::Broken
+            << ""s;
         QTest::newRow("part overlapping the next one") << [] {
             BuiltZip zip = StoredZip({{"a.xml", "<a/>"}, {"b.xml", "<b/>"}});
             Put32(zip.bytes, zip.directoryEntries[0] + field::kEntryPackedSize, 10);

@@ -35,6 +35,7 @@ async function drawAll(page) {
 }
 
 const WORKBOOK_NAMES = ['Zoë Müller', '李华', '王小明'].sort();
+const CLASS_NAMES = ['张三', '李四', '王小明', '欧阳娜娜', '赵敏'].sort();
 const LISTS = [
     ['GBK text', 'class.txt', gbk('王小明\r\n李华\r\n'), ['李华', '王小明'].sort()],
     ['UTF-8 text', 'class.txt', Buffer.from('\ufeff王小明\n李华\nZoë Müller\n'), WORKBOOK_NAMES],
@@ -43,6 +44,8 @@ const LISTS = [
     // The mark must not stick to the heading, or the heading would be drawn as a name.
     ['GB18030 CSV with its mark', 'class.csv', Buffer.concat([Buffer.from([0x84, 0x31, 0x95, 0x33]),
         gbk('姓名\r\n王小明\r\n李华\r\n')]), ['李华', '王小明'].sort()],
+    ['Excel 97-2003 workbook', 'class.xls', fixture('title_row.xlwt.xls'), CLASS_NAMES],
+    ['workbook with a title row', 'class.xlsx', fixture('title_row.openpyxl.xlsx'), CLASS_NAMES],
 ];
 
 describe('a list that cannot be used at the start', () => {
@@ -89,7 +92,7 @@ describe('a list that cannot be used at the start', () => {
         });
         await page.page.click('dialog[open] button:text-is("选择名单…")');
         await page.page.waitForFunction(() => window.chooser);
-        assert.equal(await page.page.evaluate(() => window.chooser.accept), '.txt,.csv,.xlsx');
+        assert.equal(await page.page.evaluate(() => window.chooser.accept), '.txt,.csv,.xlsx,.xls,.ods');
         await page.page.evaluate(() => window.chooser.dispatchEvent(new Event('cancel')));
         await page.page.waitForSelector('#ended', { state: 'visible' });
     });

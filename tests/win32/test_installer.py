@@ -37,7 +37,7 @@ INSTALLED = ("ostrevane.exe", "student.txt", "uninstall.exe")
 APP_KEY = "HKLM\\Software\\Classes\\Applications\\ostrevane.exe"
 PROGID = "Ostrevane.ClassList"
 PROGID_KEY = "HKLM\\Software\\Classes\\" + PROGID
-LIST_TYPES = (".txt", ".csv", ".xlsx")
+LIST_TYPES = (".txt", ".csv", ".xlsx", ".xls", ".ods")
 
 
 class Failure(Exception):

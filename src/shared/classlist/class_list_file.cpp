@@ -3,9 +3,14 @@
 #include "csv.h"
 #include "lots/roster.h"
 #include "names.h"
+#include "ods.h"
+#include "xls.h"
 #include "xlsx.h"
+#include "zip.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace classlist {
 
@@ -18,6 +23,47 @@ namespace {
             fileName.end() - static_cast<std::ptrdiff_t>(extension.size()), [](char wanted, char c) {
                 return wanted == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
             });
+}
+
+constexpr std::string_view kZipSignature = "PK\x03\x04";
+constexpr std::string_view kEmptyZipSignature = "PK\x05\x06";
+constexpr std::string_view kCompoundFileSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+struct Signature
+{
+    std::string_view start;
+    std::string_view kind;
+};
+
+// Files people keep beside their lists and pick by mistake.
+constexpr std::array<Signature, 6> kNotLists {{
+    {"\x89PNG\r\n\x1A\n", "a PNG image"},
+    {"\xFF\xD8\xFF", "a JPEG image"},
+    {"GIF87a", "a GIF image"},
+    {"GIF89a", "a GIF image"},
+    {"BM", "a BMP image"},
+    {"%PDF-", "a PDF document"},
+}};
+
+[[nodiscard]] ListFileResult NotAList(std::string detail)
+{
+    ListFileResult result;
+    result.status = ListStatus::NotAClassList;
+    result.detail = std::move(detail);
+    return result;
+}
+
+[[nodiscard]] bool IsBmp(std::string_view bytes)
+{
+    // "BM" alone starts many a name; the file's own size must follow it.
+    if (bytes.size() < 14 || !bytes.starts_with("BM")) {
+        return false;
+    }
+    std::uint32_t size = 0;
+    for (int i = 5; i >= 2; --i) {
+        size = (size << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+    }
+    return size == bytes.size();
 }
 
 [[nodiscard]] ListFileResult FromNames(NamesResult &&names)
@@ -44,7 +90,7 @@ namespace {
     case WorkbookStatus::Loaded:
         return FromNames(NamesFromRows(workbook.rows));
     case WorkbookStatus::NotAWorkbook:
-        result.status = ListStatus::NotAWorkbook;
+        result.status = ListStatus::NotAClassList;
         break;
     case WorkbookStatus::Broken:
         result.status = ListStatus::BrokenWorkbook;
@@ -62,12 +108,40 @@ namespace {
 ListFileResult ReadListFile(
     std::string_view fileName, std::string_view bytes, const runtime::LegacyDecoder &legacyDecode)
 {
-    if (HasExtension(fileName, ".xlsx")) {
-        return FromWorkbook(ReadWorkbookRows(bytes));
+    if (bytes.starts_with(kZipSignature) || bytes.starts_with(kEmptyZipSignature)) {
+        const ZipArchive archive
+            = ZipArchive::Open(bytes.substr(0, std::min(bytes.size(), kMaxArchiveBytes)));
+        const bool openDocument = archive.contains("content.xml") && !archive.contains("xl/workbook.xml");
+        ListFileResult result = FromWorkbook(openDocument ? ReadOdsRows(bytes) : ReadWorkbookRows(bytes));
+        // It starts as an archive does, so one without a directory was cut short.
+        if (result.status == ListStatus::NotAClassList && archive.status() == ZipStatus::NotAZip) {
+            result.status = ListStatus::BrokenWorkbook;
+        }
+        return result;
+    }
+    if (bytes.starts_with(kCompoundFileSignature)) {
+        return FromWorkbook(ReadXlsRows(bytes));
+    }
+    for (const Signature &signature : kNotLists) {
+        if (bytes.starts_with(signature.start) && (signature.start != "BM" || IsBmp(bytes))) {
+            return NotAList(std::string(signature.kind));
+        }
+    }
+    for (const std::string_view workbook : {".xlsx", ".xlsm", ".xls", ".ods"}) {
+        if (HasExtension(fileName, workbook)) {
+            return NotAList("named " + std::string(workbook) + " but no workbook");
+        }
     }
     const std::string text = runtime::DecodeClassList(bytes, legacyDecode);
     if (HasExtension(fileName, ".csv")) {
-        return FromNames(NamesFromRows(SheetFromCsv(ParseCsv(text))));
+        std::optional<CsvRows> rows = ParseCsvWithin(text, kMaxSheetCells);
+        if (!rows) {
+            ListFileResult result;
+            result.status = ListStatus::WorkbookTooLarge;
+            result.detail = "the CSV file has more cells than a class list";
+            return result;
+        }
+        return FromNames(NamesFromRows(SheetFromCsv(*rows)));
     }
     const lots::LoadResult loaded = lots::LoadRoster(text);
     ListFileResult result;

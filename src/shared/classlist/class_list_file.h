@@ -17,11 +17,12 @@ enum class ListStatus {
     NoNameColumn,
     // A damaged, encrypted or unreadable workbook.
     BrokenWorkbook,
-    // A workbook over the size limits (kMaxArchiveBytes and those of zip.h and xlsx.h): a zip bomb or
-    // far more than a class list.
+    // A workbook over the size limits (kMaxArchiveBytes and those of zip.h), or a CSV file over
+    // kMaxSheetCells: a zip bomb or far more than a class list.
     WorkbookTooLarge,
-    // A file named .xlsx that is no Excel workbook: another kind of file, or an old .xls renamed.
-    NotAWorkbook,
+    // No class list at all: an image, a PDF or Word document, an archive or compound file without a
+    // workbook, a workbook without a visible worksheet, or a file named as a workbook that is none.
+    NotAClassList,
 };
 
 struct ListFileResult
@@ -33,10 +34,13 @@ struct ListFileResult
     std::string detail;
 };
 
-// The names in a class list file, read by the file name's extension in any ASCII case: .xlsx as a
-// workbook (ReadWorkbookRows), .csv as CSV (DecodeClassList, then ParseCsv), each through
-// NamesFromRows; any other file as text with one name a line, as lots::LoadRoster splits it.
-// legacyDecode turns text in the Chinese code page into UTF-8 (see runtime::DecodeClassList).
+// The names in a class list file. The content decides before the name: a ZIP archive is read as a
+// workbook (ReadOdsRows when it holds content.xml and no xl/workbook.xml, else ReadWorkbookRows), an OLE2
+// compound file as an Excel 97-2003 workbook (ReadXlsRows), PNG, JPEG, GIF, BMP and PDF files are
+// NotAClassList. Any other file named .xlsx, .xlsm, .xls or .ods (in any ASCII case) is NotAClassList; one
+// named .csv is CSV (DecodeClassList, then ParseCsvWithin kMaxSheetCells); the rest is text with one name
+// a line, as lots::LoadRoster splits it. Workbooks and CSV go through NamesFromRows. legacyDecode turns
+// text in the Chinese code page into UTF-8 (see runtime::DecodeClassList).
 [[nodiscard]] ListFileResult ReadListFile(
     std::string_view fileName, std::string_view bytes, const runtime::LegacyDecoder &legacyDecode);
 

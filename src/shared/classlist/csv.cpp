@@ -3,33 +3,55 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace classlist {
 
 namespace {
 
 constexpr std::size_t kSampleRecords = 20;
+// Enough for the sample of any real list; a line of a million commas is judged on its start.
+constexpr std::size_t kSampleCells = 64 * 1024;
 // In the order ties are settled.
 constexpr std::array<char, 3> kSeparators = {',', ';', '\t'};
+constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 
 [[nodiscard]] bool IsEmptyLine(const std::vector<std::string> &record)
 {
     return record.size() == 1 && record.front().empty();
 }
 
-// Stops after maxRecords records that are not empty lines.
-[[nodiscard]] CsvRows Parse(std::string_view text, char separator, std::size_t maxRecords)
+struct Parsed
 {
     CsvRows rows;
+    // False when the records and their fields came to more than the cells allowed: the rows are those
+    // read up to there.
+    bool whole = true;
+};
+
+// Stops after maxRecords records that are not empty lines, or when the records and their fields come
+// to more than maxCells.
+[[nodiscard]] Parsed Parse(
+    std::string_view text, char separator, std::size_t maxRecords, std::size_t maxCells)
+{
+    Parsed parsed;
+    CsvRows &rows = parsed.rows;
     if (text.empty()) {
-        return rows;
+        return parsed;
     }
     const char ends[] = {separator, '\r', '\n', '\0'};
     const std::string_view fieldEnds(ends, 3);
     std::vector<std::string> row;
     std::size_t records = 0;
+    std::size_t cells = 0;
     std::size_t at = 0;
     for (;;) {
+        // Each field, and each record, counts before it takes any memory.
+        cells += row.empty() ? 2 : 1;
+        if (cells > maxCells) {
+            parsed.whole = false;
+            return parsed;
+        }
         std::string field;
         if (at < text.size() && text[at] == '"') {
             ++at;
@@ -56,7 +78,7 @@ constexpr std::array<char, 3> kSeparators = {',', ';', '\t'};
         row.push_back(std::move(field));
         if (at == text.size()) {
             rows.push_back(std::move(row));
-            return rows;
+            return parsed;
         }
         if (text[at] == separator) {
             ++at;
@@ -67,7 +89,7 @@ constexpr std::array<char, 3> kSeparators = {',', ';', '\t'};
         rows.push_back(std::move(row));
         row.clear();
         if (at == text.size() || records == maxRecords) {
-            return rows;
+            return parsed;
         }
     }
 }
@@ -80,7 +102,7 @@ char DetectSeparator(std::string_view text)
     std::size_t bestScore = 0;
     std::size_t bestFields = 0;
     for (const char separator : kSeparators) {
-        const CsvRows sample = Parse(text, separator, kSampleRecords);
+        const CsvRows sample = Parse(text, separator, kSampleRecords, kSampleCells).rows;
         std::size_t fields = 0;
         std::size_t score = 0;
         for (const auto &record : sample) {
@@ -103,7 +125,13 @@ char DetectSeparator(std::string_view text)
 
 CsvRows ParseCsv(std::string_view text, char separator)
 {
-    return Parse(text, separator, std::numeric_limits<std::size_t>::max());
+    return Parse(text, separator, kUnlimited, kUnlimited).rows;
+}
+
+std::optional<CsvRows> ParseCsvWithin(std::string_view text, std::size_t maxCells)
+{
+    Parsed parsed = Parse(text, DetectSeparator(text), kUnlimited, maxCells);
+    return parsed.whole ? std::optional<CsvRows>(std::move(parsed.rows)) : std::nullopt;
 }
 
 CsvRows ParseCsv(std::string_view text)

@@ -12,40 +12,64 @@ namespace {
 
 constexpr std::string_view kIdeographicSpace = "\u3000";
 constexpr std::array<std::string_view, 4> kChineseHeaders = {"姓名", "名字", "学生", "学生姓名"};
+constexpr std::size_t kLongestHeader = 64;
 
-[[nodiscard]] std::string_view TrimHeader(std::string_view text)
+// Blanks anywhere in a heading are left out: offices align "姓　名" with an ideographic space.
+[[nodiscard]] std::string WithoutBlanks(std::string_view text)
 {
-    for (;;) {
-        if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-            text.remove_prefix(1);
-        } else if (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-            text.remove_suffix(1);
-        } else if (text.starts_with(kIdeographicSpace)) {
-            text.remove_prefix(kIdeographicSpace.size());
-        } else if (text.ends_with(kIdeographicSpace)) {
-            text.remove_suffix(kIdeographicSpace.size());
-        } else {
-            return text;
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == ' ' || text[at] == '\t') {
+            continue;
         }
+        if (text.substr(at).starts_with(kIdeographicSpace)) {
+            at += kIdeographicSpace.size() - 1;
+            continue;
+        }
+        out += text[at];
     }
+    return out;
 }
 
 [[nodiscard]] bool IsNameHeader(std::string_view text)
 {
-    text = TrimHeader(text);
-    if (std::find(kChineseHeaders.begin(), kChineseHeaders.end(), text) != kChineseHeaders.end()) {
+    // No heading is long: a long cell is never copied to be looked at.
+    if (text.size() > kLongestHeader) {
+        return false;
+    }
+    const std::string bare = WithoutBlanks(text);
+    if (std::find(kChineseHeaders.begin(), kChineseHeaders.end(), bare) != kChineseHeaders.end()) {
         return true;
     }
     constexpr std::string_view kName = "name";
-    return text.size() == kName.size()
-        && std::equal(text.begin(), text.end(), kName.begin(), [](char a, char b) {
+    return bare.size() == kName.size()
+        && std::equal(bare.begin(), bare.end(), kName.begin(), [](char a, char b) {
                return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
            });
 }
 
+[[nodiscard]] bool IsBlankRow(const SheetRow &row)
+{
+    return std::all_of(
+        row.begin(), row.end(), [](const Cell &cell) { return lots::IsBlankName(cell.text()); });
+}
+
+// A name is cut, at a character's start, where no label could show more of it.
+[[nodiscard]] std::string_view Clipped(std::string_view text)
+{
+    if (text.size() <= kMaxNameBytes) {
+        return text;
+    }
+    std::size_t end = kMaxNameBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
 [[nodiscard]] bool IsBlankCell(const SheetRow &row, std::size_t column)
 {
-    return column >= row.size() || lots::IsBlankName(row[column].text);
+    return column >= row.size() || lots::IsBlankName(row[column].text());
 }
 
 [[nodiscard]] bool IsDigit(char c)
@@ -102,7 +126,7 @@ Sheet SheetFromCsv(const CsvRows &rows)
         SheetRow &row = sheet.emplace_back();
         row.reserve(record.size());
         for (const std::string &field : record) {
-            row.push_back({field, LooksLikeNumber(field)});
+            row.emplace_back(field, LooksLikeNumber(field));
         }
     }
     return sheet;
@@ -111,26 +135,33 @@ Sheet SheetFromCsv(const CsvRows &rows)
 NamesResult NamesFromRows(const Sheet &rows)
 {
     NamesResult result;
-    const auto first = std::find_if(rows.begin(), rows.end(), [](const SheetRow &row) {
-        return std::any_of(
-            row.begin(), row.end(), [](const Cell &cell) { return !lots::IsBlankName(cell.text); });
-    });
+    const auto first = std::find_if_not(rows.begin(), rows.end(), IsBlankRow);
     if (first == rows.end()) {
         return result;
     }
     auto start = first;
     std::optional<std::size_t> column;
-    const auto header = std::find_if(
-        first->begin(), first->end(), [](const Cell &cell) { return IsNameHeader(cell.text); });
-    if (header != first->end()) {
-        column = static_cast<std::size_t>(header - first->begin());
-        ++start;
-    } else {
-        // The leftmost text cell of any row: one pass over the cells, however ragged the rows.
+    std::size_t searched = 0;
+    for (auto row = first; row != rows.end() && searched < kHeaderSearchRows && !column; ++row) {
+        if (IsBlankRow(*row)) {
+            continue;
+        }
+        ++searched;
+        const auto header = std::find_if(
+            row->begin(), row->end(), [](const Cell &cell) { return IsNameHeader(cell.text()); });
+        if (header != row->end()) {
+            column = static_cast<std::size_t>(header - row->begin());
+            start = row + 1;
+        }
+    }
+    if (!column) {
+        // The leftmost text cell of any row: one pass over the cells, however ragged the rows. Numbers
+        // stored as text are numbers here, as spreadsheets keep long student numbers.
         for (auto row = first; row != rows.end(); ++row) {
             const std::size_t limit = std::min(row->size(), column.value_or(row->size()));
             for (std::size_t candidate = 0; candidate < limit; ++candidate) {
-                if (!IsBlankCell(*row, candidate) && !(*row)[candidate].numeric) {
+                const Cell &cell = (*row)[candidate];
+                if (!lots::IsBlankName(cell.text()) && !cell.numeric && !LooksLikeNumber(cell.text())) {
                     column = candidate;
                     break;
                 }
@@ -150,7 +181,8 @@ NamesResult NamesFromRows(const Sheet &rows)
         return result;
     }
     for (auto row = start; row != end; ++row) {
-        result.names.push_back(*column < row->size() ? (*row)[*column].text : std::string());
+        result.names.emplace_back(
+            *column < row->size() ? Clipped((*row)[*column].text()) : std::string_view());
     }
     return result;
 }

@@ -10,6 +10,12 @@
 // Which cells of a class list's table are the students' names.
 namespace classlist {
 
+// The heading row is looked for in this many rows that are not blank, from the top: titles and notes
+// stand above it.
+inline constexpr std::size_t kHeaderSearchRows = 10;
+// Longer names are cut: no label shows that much, and a workbook may use one huge string for every cell.
+inline constexpr std::size_t kMaxNameBytes = 1024;
+
 enum class NamesStatus {
     Loaded,
     // More than lots::kRosterSlots names.
@@ -31,16 +37,19 @@ struct NamesResult
 // CSV fields as cells, those that look like numbers marked numeric.
 [[nodiscard]] Sheet SheetFromCsv(const CsvRows &rows);
 
-// The names in row order. The table starts at its first row with a cell that is not blank. The name
-// column is the first whose cell in that row reads 姓名, 名字, 学生, 学生姓名 or Name (in any ASCII
-// case, with ASCII blanks, tabs and ideographic spaces around it ignored); that row is then a header and
-// no name. Without such a cell, the name column is the first holding a cell that is neither blank nor
-// numeric, and the table has no header. The names are that column's cells from the row after the header
-// (or the first row) to the last row where the cell is not blank: rows below that are left out, as
-// spreadsheets keep formatted rows with nothing in them. Blank and missing cells in between give empty
-// names, which stay in the list and are never drawn. A table with nothing in it at all gives no names
-// and Loaded, as an empty text file does; one with only numbers gives NoNameColumn. More than
-// lots::kRosterSlots names give TooManyNames and no names.
+// The names in row order. The table starts at its first row with a cell that is not blank. The heading
+// row is the first of the table's first kHeaderSearchRows rows that are not blank with a cell reading
+// 姓名, 名字, 学生, 学生姓名 or Name (in any ASCII case, ASCII blanks, tabs and ideographic spaces
+// anywhere in it ignored: "姓　名" is 姓名); that cell's column is the name column, and the heading row
+// and all rows above it (titles) are no names. Without a heading, the name column is the first holding a
+// cell that is neither blank nor a number (numeric, or text that LooksLikeNumber: student numbers stored
+// as text), and the table has no heading. The names are that column's cells from the row after the
+// heading (or the table's first row) to the last row where the cell is not blank: rows below that are
+// left out, as spreadsheets keep formatted rows with nothing in them. Blank and missing cells in between
+// give empty names, which stay in the list and are never drawn. Names over kMaxNameBytes are cut at a
+// character's start. A table with nothing in it at all gives no names and Loaded, as an empty text file
+// does; one with only numbers gives NoNameColumn. More than lots::kRosterSlots names give TooManyNames
+// and no names.
 [[nodiscard]] NamesResult NamesFromRows(const Sheet &rows);
 
 } // namespace classlist

@@ -22,9 +22,7 @@ constexpr std::size_t kMaxRows = 1048576;
 [[nodiscard]] std::optional<std::string_view> Attribute(
     std::span<const XmlAttribute> attributes, std::string_view name)
 {
-    const auto found = std::find_if(
-        attributes.begin(), attributes.end(), [name](const XmlAttribute &a) { return a.name == name; });
-    return found == attributes.end() ? std::nullopt : std::optional<std::string_view>(found->value);
+    return FindAttribute(attributes, name);
 }
 
 [[nodiscard]] std::optional<std::size_t> Decimal(std::string_view digits, std::size_t max)
@@ -60,10 +58,8 @@ constexpr std::size_t kMaxRows = 1048576;
 }
 
 // Workbook strings write characters XML cannot hold as _xHHHH_, and a literal "_x" as _x005F_x.
-[[nodiscard]] std::string Unescape(std::string_view text)
+void UnescapeInto(std::string &out, std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (text.substr(at, 2) == "_x" && text.size() - at >= 7 && text[at + 6] == '_') {
             char32_t value = 0;
@@ -81,6 +77,13 @@ constexpr std::size_t kMaxRows = 1048576;
         }
         out += text[at];
     }
+}
+
+[[nodiscard]] std::string Unescape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    UnescapeInto(out, text);
     return out;
 }
 
@@ -139,50 +142,66 @@ constexpr std::size_t kMaxRows = 1048576;
     return name;
 }
 
+struct SheetEntry
+{
+    std::string relationId;
+    bool hidden = false;
+};
+
 class WorkbookHandler : public XmlHandler
 {
 public:
     void startElement(std::string_view name, std::span<const XmlAttribute> attributes) override
     {
-        if (name == "sheet" && !firstSheet) {
-            firstSheet = std::string(Attribute(attributes, "id").value_or(""));
+        if (name == "sheet") {
+            const std::string_view state = Attribute(attributes, "state").value_or("visible");
+            sheets.push_back({std::string(Attribute(attributes, "id").value_or("")), state != "visible"});
+        } else if (name == "workbookView" && !activeTab) {
+            activeTab = Decimal(Attribute(attributes, "activeTab").value_or("0"), kMaxRows).value_or(0);
         }
     }
     void endElement(std::string_view) override { }
     void text(std::string_view) override { }
 
-    std::optional<std::string> firstSheet;
+    std::vector<SheetEntry> sheets;
+    std::optional<std::size_t> activeTab;
+};
+
+struct Relationship
+{
+    std::string id;
+    std::string type;
+    std::string target;
 };
 
 class RelationsHandler : public XmlHandler
 {
 public:
-    explicit RelationsHandler(std::string sheetId)
-        : m_sheetId(std::move(sheetId))
-    {
-    }
-
     void startElement(std::string_view name, std::span<const XmlAttribute> attributes) override
     {
         if (name != "Relationship" || Attribute(attributes, "TargetMode") == "External") {
             return;
         }
-        const std::string_view target = Attribute(attributes, "Target").value_or("");
-        if (!m_sheetId.empty() && Attribute(attributes, "Id") == m_sheetId) {
-            sheet = ResolveTarget(target);
+        const std::string_view type = Attribute(attributes, "Type").value_or("");
+        const std::string target = ResolveTarget(Attribute(attributes, "Target").value_or(""));
+        if (type.ends_with("/sharedStrings")) {
+            sharedStrings = target;
         }
-        if (Attribute(attributes, "Type").value_or("").ends_with("/sharedStrings")) {
-            sharedStrings = ResolveTarget(target);
-        }
+        relationships.push_back(
+            {std::string(Attribute(attributes, "Id").value_or("")), std::string(type), target});
     }
     void endElement(std::string_view) override { }
     void text(std::string_view) override { }
 
-    std::optional<std::string> sheet;
-    std::optional<std::string> sharedStrings;
+    [[nodiscard]] const Relationship *find(std::string_view id) const
+    {
+        const auto found = std::find_if(relationships.begin(), relationships.end(),
+            [id](const Relationship &relationship) { return relationship.id == id; });
+        return found == relationships.end() ? nullptr : &*found;
+    }
 
-private:
-    std::string m_sheetId;
+    std::vector<Relationship> relationships;
+    std::optional<std::string> sharedStrings;
 };
 
 // Collects the text of <t> elements, leaving out those in phonetic guides (<rPh>).
@@ -213,9 +232,15 @@ public:
     }
     [[nodiscard]] std::string take()
     {
-        std::string text = Unescape(m_text);
-        m_text.clear();
+        std::string text;
+        takeInto(text);
         return text;
+    }
+    void takeInto(std::string &out)
+    {
+        UnescapeInto(out, m_text);
+        // A long string's room is given back, not kept for the next one.
+        m_text = std::string();
     }
 
 private:
@@ -240,14 +265,16 @@ public:
     {
         if (name == "si" && m_inItem) {
             m_inItem = false;
-            strings.push_back(m_item.take());
+            strings.start();
+            m_item.takeInto(strings.store());
+            strings.end();
         } else if (m_inItem) {
             m_item.end(name);
         }
     }
     void text(std::string_view text) override { m_item.add(text); }
 
-    std::vector<std::string> strings;
+    SharedStrings strings;
 
 private:
     bool m_inItem = false;
@@ -257,7 +284,7 @@ private:
 class SheetHandler : public XmlHandler
 {
 public:
-    explicit SheetHandler(const std::vector<std::string> &strings)
+    explicit SheetHandler(const SharedStrings &strings)
         : m_strings(strings)
     {
     }
@@ -314,7 +341,7 @@ public:
         }
     }
 
-    Sheet rows;
+    SheetBuilder rows;
     std::optional<std::pair<WorkbookStatus, std::string>> error;
 
 private:
@@ -377,42 +404,21 @@ private:
                 error = {WorkbookStatus::Broken, "shared string " + m_value + " missing"};
                 return;
             }
-            cell.text = m_strings[*index];
+            cell = m_strings.cell(*index);
         } else if (m_type == "inlineStr") {
-            cell.text = m_value;
+            cell = Cell(m_value);
         } else if (m_type == "str") {
-            cell.text = Unescape(m_value);
+            cell = Cell(Unescape(m_value));
         } else {
-            cell.text = m_value;
-            cell.numeric = true;
+            cell = Cell(m_value, true);
         }
-        if (cell.text.empty()) {
+        if (cell.text().empty()) {
             return;
         }
-        place(std::move(cell));
+        (void)rows.place(m_row, m_column, std::move(cell));
     }
 
-    void place(Cell cell)
-    {
-        const std::size_t newRows = m_row >= rows.size() ? m_row + 1 - rows.size() : 0;
-        const std::size_t rowSize = m_row < rows.size() ? rows[m_row].size() : 0;
-        const std::size_t newCells = m_column >= rowSize ? m_column + 1 - rowSize : 0;
-        if (newRows + newCells > kMaxSheetCells - m_cells) {
-            error = {WorkbookStatus::TooLarge, "the sheet spreads over too many cells"};
-            return;
-        }
-        m_cells += newRows + newCells;
-        if (newRows > 0) {
-            rows.resize(m_row + 1);
-        }
-        SheetRow &row = rows[m_row];
-        if (newCells > 0) {
-            row.resize(m_column + 1);
-        }
-        row[m_column] = std::move(cell);
-    }
-
-    const std::vector<std::string> &m_strings;
+    const SharedStrings &m_strings;
     bool m_inData = false;
     bool m_inCell = false;
     bool m_inValue = false;
@@ -421,7 +427,6 @@ private:
     std::size_t m_nextRow = 0;
     std::size_t m_column = 0;
     std::size_t m_nextColumn = 0;
-    std::size_t m_cells = 0;
     std::string m_type;
     std::string m_value;
     StringText m_inline;
@@ -484,25 +489,47 @@ WorkbookRows ReadWorkbookRows(std::string_view archiveBytes)
         if (workbook.status != ZipStatus::Ok) {
             return FromZip(workbook);
         }
-        WorkbookHandler sheets;
-        if (auto failure = ParseFailure(ParseXml(workbook.data, sheets), kWorkbookPart)) {
+        WorkbookHandler book;
+        if (auto failure = ParseFailure(ParseXml(workbook.data, book), kWorkbookPart)) {
             return std::move(*failure);
         }
+        RelationsHandler targets;
         if (archive.contains(kWorkbookRelationsPart)) {
             const ZipPart relations = archive.read(kWorkbookRelationsPart);
             if (relations.status != ZipStatus::Ok) {
                 return FromZip(relations);
             }
-            RelationsHandler targets(sheets.firstSheet.value_or(""));
             if (auto failure = ParseFailure(ParseXml(relations.data, targets), kWorkbookRelationsPart)) {
                 return std::move(*failure);
             }
-            if (targets.sheet && archive.contains(*targets.sheet)) {
-                sheetPart = *targets.sheet;
+        }
+        // A sheet counts when it is visible and its relationship makes it a worksheet (not a chart
+        // sheet); without relationships, the first sheet goes to sheet1.xml.
+        const auto worksheet = [&](std::size_t index) -> std::optional<std::string> {
+            if (index >= book.sheets.size() || book.sheets[index].hidden) {
+                return std::nullopt;
             }
-            if (targets.sharedStrings && archive.contains(*targets.sharedStrings)) {
-                stringsPart = *targets.sharedStrings;
+            if (targets.relationships.empty()) {
+                return index == 0 ? std::optional<std::string>(sheetPart) : std::nullopt;
             }
+            const Relationship *relationship = targets.find(book.sheets[index].relationId);
+            if (relationship == nullptr || !relationship->type.ends_with("/worksheet")) {
+                return std::nullopt;
+            }
+            return relationship->target;
+        };
+        std::optional<std::string> chosen = worksheet(book.activeTab.value_or(0));
+        for (std::size_t index = 0; !chosen && index < book.sheets.size(); ++index) {
+            chosen = worksheet(index);
+        }
+        if (!book.sheets.empty()) {
+            if (!chosen) {
+                return Failed(WorkbookStatus::NotAWorkbook, "no visible worksheet in the workbook");
+            }
+            sheetPart = *chosen;
+        }
+        if (targets.sharedStrings && archive.contains(*targets.sharedStrings)) {
+            stringsPart = *targets.sharedStrings;
         }
     }
 
@@ -516,6 +543,7 @@ WorkbookRows ReadWorkbookRows(std::string_view archiveBytes)
             return std::move(*failure);
         }
     }
+    strings.strings.finish();
 
     const ZipPart sheet = archive.read(sheetPart);
     if (sheet.status != ZipStatus::Ok) {
@@ -529,7 +557,7 @@ WorkbookRows ReadWorkbookRows(std::string_view archiveBytes)
         return Failed(cells.error->first, sheetPart + ": " + cells.error->second);
     }
     WorkbookRows result;
-    result.rows = std::move(cells.rows);
+    result.rows = cells.rows.take();
     return result;
 }
 

@@ -221,6 +221,11 @@ private:
             }
             return XmlStatus::Ok;
         }
+        // Text with nothing to replace goes as it stands: a long string is not copied once more.
+        if (raw.find_first_of("&\r") == std::string_view::npos) {
+            m_handler.text(raw);
+            return XmlStatus::Ok;
+        }
         m_text.clear();
         if (!AppendText(raw, true, m_text)) {
             return XmlStatus::Malformed;

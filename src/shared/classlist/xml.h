@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +28,15 @@ struct XmlAttribute
     std::string_view name;
     std::string value;
 };
+
+// The value of the attribute of that (local) name, if the element has one.
+[[nodiscard]] inline std::optional<std::string_view> FindAttribute(
+    std::span<const XmlAttribute> attributes, std::string_view name)
+{
+    const auto found = std::find_if(
+        attributes.begin(), attributes.end(), [name](const XmlAttribute &a) { return a.name == name; });
+    return found == attributes.end() ? std::nullopt : std::optional<std::string_view>(found->value);
+}
 
 // Receives the document in order as it is read. Text between two tags may arrive in several pieces
 // (plain text, CDATA sections); whitespace is passed on as it stands.

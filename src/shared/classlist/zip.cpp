@@ -156,6 +156,20 @@ void ZipArchive::readDirectory()
         at += entrySize;
         m_entries.push_back(std::move(entry));
     }
+    // Two parts of one name (in any ASCII case) would let a reader and a checker see different data.
+    std::vector<std::string> names;
+    names.reserve(m_entries.size());
+    for (const Entry &entry : m_entries) {
+        std::string name = entry.name;
+        std::transform(name.begin(), name.end(), name.begin(),
+            [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    if (const auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end()) {
+        (void)fail(ZipStatus::Broken, "two parts named " + *twice);
+        return;
+    }
     // Each part's data must lie between its local header and the directory, and apart from every other
     // part's: overlapping parts are how the worst zip bombs multiply their size.
     for (Entry &entry : m_entries) {

@@ -21,7 +21,8 @@ enum class ZipStatus {
     Ok,
     // No end of central directory record: not a ZIP archive at all.
     NotAZip,
-    // Sizes or offsets that do not fit the file, overlapping parts, a bad checksum, corrupt deflate data.
+    // Sizes or offsets that do not fit the file, overlapping parts, two parts of one name (in any ASCII
+    // case), a bad checksum, corrupt deflate data.
     Broken,
     Encrypted,
     // ZIP64, a compression method other than stored and deflate, or an archive split over disks.

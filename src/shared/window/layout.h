@@ -29,7 +29,7 @@ struct FileFilter
     std::string_view patterns;
 };
 inline constexpr std::array<FileFilter, 2> kClassListFilters {{
-    {"名单 (*.txt *.csv *.xlsx)", "*.txt;*.csv;*.xlsx"},
+    {"名单 (*.txt *.csv *.xlsx *.xls *.ods)", "*.txt;*.csv;*.xlsx;*.xls;*.ods"},
     {"所有文件 (*)", "*"},
 }};
 

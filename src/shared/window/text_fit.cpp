@@ -46,9 +46,13 @@ std::string bounded(std::string_view text)
     const std::string_view back = text.substr(text.size() - kHalf * kBytesPerCharacter);
     const std::vector<std::size_t> frontStarts = characterStarts(front);
     const std::vector<std::size_t> backStarts = characterStarts(back);
-    // A character cut by the window's edge is left out on both sides.
-    const std::size_t frontEnd = frontStarts[std::min(kHalf, frontStarts.size() - 2)];
-    const std::size_t backBegin = backStarts[backStarts.size() - 1 - std::min(kHalf, backStarts.size() - 2)];
+    // A character cut by the window's edge is left out on both sides; a side with no character start
+    // at all (bytes that are not UTF-8) gives nothing.
+    const std::size_t frontEnd
+        = frontStarts.size() < 2 ? 0 : frontStarts[std::min(kHalf, frontStarts.size() - 2)];
+    const std::size_t backBegin = backStarts.size() < 2
+        ? back.size()
+        : backStarts[backStarts.size() - 1 - std::min(kHalf, backStarts.size() - 2)];
     return std::string(front.substr(0, frontEnd)) + std::string(kEllipsis)
         + std::string(back.substr(backBegin));
 }

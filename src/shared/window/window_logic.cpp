@@ -296,16 +296,16 @@ std::string WindowLogic::listError(classlist::ListStatus status, ListUse use) co
                "请在姓名那一列的第一行写上“姓名”{choose}。";
         break;
     case classlist::ListStatus::BrokenWorkbook:
-        text = "这个 Excel 工作簿已损坏或加了密码，无法读取。\n位置：{path}\n\n"
-               "请在 Excel 中打开它，另存为新的 .xlsx 文件{choose}。";
+        text = "这个 Excel 工作簿已损坏、加了密码或版本太旧，无法读取。\n位置：{path}\n\n"
+               "请在 Excel 或 WPS 中打开它，另存为新的 .xlsx 或 .csv 文件{choose}。";
         break;
     case classlist::ListStatus::WorkbookTooLarge:
-        text = "这个 Excel 工作簿解开后太大，不像是一份班级名单。\n位置：{path}\n\n"
-               "请只把名单另存为一个新的 .xlsx 文件{choose}。";
+        text = "这个表格文件（或它解开后）太大，不像是一份班级名单。\n位置：{path}\n\n"
+               "请只把名单另存为一个新的 .xlsx 或 .csv 文件{choose}。";
         break;
-    case classlist::ListStatus::NotAWorkbook:
-        text = "这个文件的名字以 .xlsx 结尾，但它不是 Excel 工作簿（旧的 .xls 文件也不能直接读取）。\n"
-               "位置：{path}\n\n请在 Excel 中把它另存为 .xlsx 工作簿{choose}。";
+    case classlist::ListStatus::NotAClassList:
+        text = "这个文件不是班级名单，读不出名字：它不是 Excel 工作簿或文本，可能是图片、Word 或 PDF 文档。\n"
+               "位置：{path}\n\n请在 Excel 或 WPS 中打开名单，另存为 .xlsx 或 .csv 文件{choose}。";
         break;
     }
     return replaced(std::move(text), "{choose}", remedyFor(use));

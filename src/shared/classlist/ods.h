@@ -1,0 +1,20 @@
+#pragma once
+
+#include "xlsx.h"
+
+#include <string_view>
+
+// The class list sheet of an OpenDocument spreadsheet (.ods, as LibreOffice and WPS save it).
+namespace classlist {
+
+// Reads one table of content.xml: the one settings.xml names as active when it is visible, else the first
+// visible table; a table whose style has table:display="false" is hidden. Repeated rows and cells
+// (number-rows-repeated, number-columns-repeated) are placed as often as they repeat while the sheet stays
+// within kMaxSheetCells, and empty ones only move the place of the next. String cells are the text of
+// their paragraphs (joined by line breaks, with text:s spaces and tabs, notes left out); floats,
+// percentages, currencies, dates, times and truth values are numeric, their text the stored value. The
+// limits and statuses are those of ReadWorkbookRows; an archive that is another kind of OpenDocument
+// file, or has no content.xml, is NotAWorkbook.
+[[nodiscard]] WorkbookRows ReadOdsRows(std::string_view archiveBytes);
+
+} // namespace classlist
