@@ -9,6 +9,10 @@ namespace window {
 // preset) carry it in MenuChoice::value.
 enum class Command {
     FullScreen,
+    // value: the index of the class among the recent ones.
+    SwitchClass,
+    FairRounds,
+    History,
 };
 
 struct MenuChoice
