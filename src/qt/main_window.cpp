@@ -10,10 +10,12 @@
 #include "time_field_edit.h"
 #include "window/front_end.h"
 #include "window/layout.h"
+#include "window/records.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,7 +28,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QWheelEvent>
 
@@ -112,6 +116,7 @@ MainWindow::MainWindow(runtime::Clock &clock, QWidget *parent)
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_clock(clock)
+    , m_store(qtfront::storeFolder())
     , m_logic(*this, clock)
 {
     setObjectName(QStringLiteral("倒计时"));
@@ -536,6 +541,42 @@ void MainWindow::chooseClassList(std::string_view folder)
         [this](const QString &path) { m_logic.classListChosen(path.toStdString()); });
     connect(dialog, &QFileDialog::rejected, this, [this] { m_logic.classListChosen(std::nullopt); });
     dialog->open();
+}
+
+void MainWindow::showHistory(const window::HistoryView &view)
+{
+    if (m_history.isNull()) {
+        m_history = new qtfront::HistoryWindow(this,
+            {[this] { m_logic.historyExportAsked(); }, [this] { m_logic.historyClearAsked(); },
+                [this] { m_logic.historyClosed(); }});
+    }
+    m_history->showView(view);
+}
+
+void MainWindow::chooseExportFile(std::string_view fileName)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    auto *dialog = new QFileDialog(m_history.isNull() ? static_cast<QWidget *>(this) : m_history.data(),
+        fromUtf8(window::kHistoryTitle), QDir(folder).filePath(fromUtf8(fileName)),
+        QStringLiteral("CSV (*.csv)"));
+    dialog->setObjectName(QStringLiteral("exportDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    connect(dialog, &QFileDialog::fileSelected, this,
+        [this](const QString &path) { m_logic.exportFileChosen(path.toStdString()); });
+    connect(dialog, &QFileDialog::rejected, this, [this] { m_logic.exportFileChosen(std::nullopt); });
+    dialog->open();
+}
+
+bool MainWindow::saveFile(std::string_view path, std::string_view bytes)
+{
+    QSaveFile file(fromUtf8(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return file.commit();
 }
 
 void MainWindow::writeError(std::string_view text)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "file_store.h"
 #include "files.h"
+#include "history_window.h"
 #include "runtime/clock.h"
 #include "screen_saver.h"
 #include "window/host.h"
@@ -77,6 +79,9 @@ private:
     void showMessage(window::Message message, std::string_view text) override;
     void closeMessage(window::Message message) override;
     void chooseClassList(std::string_view folder) override;
+    void showHistory(const window::HistoryView &view) override;
+    void chooseExportFile(std::string_view fileName) override;
+    bool saveFile(std::string_view path, std::string_view bytes) override;
     void writeError(std::string_view text) override;
     void setFullScreen(bool on) override;
     void holdScreenAwake(bool hold) override;
@@ -90,8 +95,8 @@ private:
 
     runtime::Clock &m_clock;
     qtfront::Files m_files;
-    // Kept for the session only, until the program has a place of its own to remember in.
-    window::MemoryStore m_store;
+    qtfront::FileStore m_store;
+    QPointer<qtfront::HistoryWindow> m_history;
     std::array<QLineEdit *, 3> m_fields {};
     std::array<QLabel *, 4> m_labels {};
     QTimer m_wake;

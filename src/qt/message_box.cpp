@@ -39,6 +39,10 @@ const char *objectName(window::Answer answer)
         return "chooseClassList";
     case window::Answer::Quit:
         return "quit";
+    case window::Answer::Clear:
+        return "clear";
+    case window::Answer::Cancel:
+        return "cancel";
     }
     return "";
 }

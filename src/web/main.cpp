@@ -162,6 +162,34 @@ EMSCRIPTEN_KEEPALIVE void ostrevane_menu_chosen(int command, int value)
     }
 }
 
+EMSCRIPTEN_KEEPALIVE void ostrevane_history_export()
+{
+    if (auto *host = live()) {
+        host->logic().historyExportAsked();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_history_clear()
+{
+    if (auto *host = live()) {
+        host->logic().historyClearAsked();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_history_closed()
+{
+    if (auto *host = live()) {
+        host->logic().historyClosed();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_export_chosen(const char *name)
+{
+    if (auto *host = live()) {
+        host->logic().exportFileChosen(name != nullptr ? std::optional<std::string>(name) : std::nullopt);
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE bool ostrevane_is_full_screen()
 {
     auto *host = live();

@@ -22,6 +22,11 @@ var ostrevanePage = (function () {
     var storageKey = 'ostrevane.classList:' + location.pathname;
     var tonesSounding = 0;
 
+    // What the program remembers, apart for each place the page is opened from.
+    function storeKey(name) {
+        return 'ostrevane:' + location.pathname + ':' + name;
+    }
+
     function text(value, call) {
         if (value === null || value === undefined) {
             return call(0);
@@ -699,6 +704,97 @@ var ostrevanePage = (function () {
         localeTime: function (hour, minute, second, latin) {
             return format('time', latin, { hour: 'numeric', minute: 'numeric', second: 'numeric' })
                 .format(new Date(2000, 0, 1, hour, minute, second));
+        },
+        storeRead: function (name) {
+            try {
+                return localStorage.getItem(storeKey(name));
+            } catch (error) {
+                return null;
+            }
+        },
+        storeWrite: function (name, value) {
+            try {
+                localStorage.setItem(storeKey(name), value);
+                return true;
+            } catch (error) {
+                return false;
+            }
+        },
+        storeAside: function (name, aside) {
+            try {
+                var value = localStorage.getItem(storeKey(name));
+                if (value === null) {
+                    return false;
+                }
+                localStorage.setItem(storeKey(aside), value);
+                localStorage.removeItem(storeKey(name));
+                return true;
+            } catch (error) {
+                return false;
+            }
+        },
+        storePlace: function () {
+            return 'localStorage ' + storeKey('');
+        },
+        showHistory: function (view) {
+            var dialog = document.getElementById('history');
+            if (!dialog) {
+                dialog = document.createElement('dialog');
+                dialog.id = 'history';
+                dialog.setAttribute('aria-labelledby', 'historyTitle');
+                dialog.innerHTML = '<h2 id="historyTitle"></h2><div class="tables"><table id="historyNames"></table>' +
+                    '<table id="historyDraws"></table></div><div class="answers"></div>';
+                var actions = [_ostrevane_history_export, _ostrevane_history_clear, function () {
+                    dialog.close();
+                }];
+                view.buttons.forEach(function (label, i) {
+                    var button = document.createElement('button');
+                    button.type = 'button';
+                    button.textContent = label;
+                    button.addEventListener('click', function () {
+                        actions[i]();
+                    });
+                    dialog.lastChild.append(button);
+                });
+                dialog.addEventListener('close', function () {
+                    dialog.remove();
+                    _ostrevane_history_closed();
+                });
+                (document.fullscreenElement || document.body).append(dialog);
+                dialog.show();
+            }
+            dialog.querySelector('h2').textContent = view.title;
+            function fill(table, headings, rows) {
+                table.replaceChildren();
+                [headings].concat(rows).forEach(function (cells, row) {
+                    var line = table.insertRow();
+                    cells.forEach(function (cell) {
+                        var item = document.createElement(row === 0 ? 'th' : 'td');
+                        item.textContent = cell;
+                        line.append(item);
+                    });
+                });
+            }
+            fill(document.getElementById('historyNames'), view.headings.slice(0, 3), view.names);
+            fill(document.getElementById('historyDraws'), [view.headings[3], view.headings[0]], view.draws);
+        },
+        offerExport: function (name) {
+            setTimeout(function () {
+                text(name, function (chosen) {
+                    _ostrevane_export_chosen(chosen);
+                });
+            });
+        },
+        download: function (name, bytes) {
+            var link = document.createElement('a');
+            link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/csv' }));
+            link.download = name;
+            document.body.append(link);
+            link.click();
+            link.remove();
+            setTimeout(function () {
+                URL.revokeObjectURL(link.href);
+            }, 60000);
         },
         // True when the browser keeps the list; else the one it kept before is forgotten too, so that the
         // next visit does not open with a list older than the one in use.

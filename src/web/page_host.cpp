@@ -2,6 +2,7 @@
 
 #include "page_layout.h"
 #include "window/front_end.h"
+#include "window/records.h"
 
 #include <emscripten.h>
 
@@ -66,6 +67,22 @@ EM_JS(void, js_notice, (const char *text), { ostrevanePage.notice(UTF8ToString(t
 EM_JS(void, js_close_message, (int message), { ostrevanePage.closeMessage(message); });
 EM_JS(double, js_monotonic_now, (), { return performance.now(); });
 EM_JS(double, js_wall_now, (), { return Date.now(); });
+EM_JS(char *, js_store_read, (const char *name), {
+    var value = ostrevanePage.storeRead(UTF8ToString(name));
+    return value === null ? 0 : ostrevanePage.returnText(value);
+});
+EM_JS(bool, js_store_write, (const char *name, const char *text, int size), {
+    return ostrevanePage.storeWrite(UTF8ToString(name), UTF8ToString(text, size));
+});
+EM_JS(bool, js_store_aside, (const char *name, const char *aside), {
+    return ostrevanePage.storeAside(UTF8ToString(name), UTF8ToString(aside));
+});
+EM_JS(char *, js_store_place, (), { return ostrevanePage.returnText(ostrevanePage.storePlace()); });
+EM_JS(void, js_show_history, (const char *json, int size), { ostrevanePage.showHistory(JSON.parse(UTF8ToString(json, size))); });
+EM_JS(void, js_offer_export, (const char *name), { ostrevanePage.offerExport(UTF8ToString(name)); });
+EM_JS(void, js_download, (const char *name, const char *bytes, int size), {
+    ostrevanePage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
 // clang-format on
 
 namespace webfront {
@@ -342,6 +359,65 @@ void PageHost::chooseClassList(std::string_view)
     }
     accept.erase(std::remove(accept.begin(), accept.end(), '*'), accept.end());
     js_choose_file(std::string(window::kChooseListTitle).c_str(), accept.c_str());
+}
+
+void PageHost::showHistory(const window::HistoryView &view)
+{
+    std::string json = "{\"title\":" + jsonString(view.title) + ",\"headings\":["
+        + jsonString(window::kHistoryNameHeading) + "," + jsonString(window::kHistoryCountHeading) + ","
+        + jsonString(window::kHistoryLastHeading) + "," + jsonString(window::kHistoryTimeHeading)
+        + "],\"buttons\":[" + jsonString(window::kHistoryExport) + "," + jsonString(window::kHistoryClear)
+        + "," + jsonString(window::kHistoryClose) + "],\"names\":[";
+    for (std::size_t i = 0; i < view.names.size(); ++i) {
+        const auto &row = view.names[i];
+        json += (i == 0 ? "[" : ",[") + jsonString(row.name) + "," + jsonString(std::to_string(row.count))
+            + "," + jsonString(row.last) + "]";
+    }
+    json += "],\"draws\":[";
+    for (std::size_t i = 0; i < view.draws.size(); ++i) {
+        json += (i == 0 ? "[" : ",[") + jsonString(view.draws[i].time) + "," + jsonString(view.draws[i].name)
+            + "]";
+    }
+    json += "]}";
+    js_show_history(json.data(), static_cast<int>(json.size()));
+}
+
+void PageHost::chooseExportFile(std::string_view fileName)
+{
+    // A page saves by downloading, where the browser puts downloads; the name comes back at once.
+    js_offer_export(std::string(fileName).c_str());
+}
+
+bool PageHost::saveFile(std::string_view path, std::string_view bytes)
+{
+    js_download(std::string(path).c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    return true;
+}
+
+std::optional<std::string> PageStore::read(std::string_view name)
+{
+    char *text = js_store_read(std::string(name).c_str());
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    return taken(text);
+}
+
+window::Store::Written PageStore::write(std::string_view name, std::string_view text)
+{
+    return js_store_write(std::string(name).c_str(), text.data(), static_cast<int>(text.size()))
+        ? Written::Kept
+        : Written::Refused;
+}
+
+bool PageStore::setAside(std::string_view name, std::string_view suffix)
+{
+    return js_store_aside(std::string(name).c_str(), (std::string(name) + std::string(suffix)).c_str());
+}
+
+std::string PageStore::place() const
+{
+    return taken(js_store_place());
 }
 
 void PageHost::writeError(std::string_view text)

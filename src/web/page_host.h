@@ -15,6 +15,17 @@ namespace webfront {
 
 // The window as a page: the page's script builds the controls from the layout table and forwards their
 // events here; this does what the logic asks through the Web APIs. No rule lives here.
+// What the program remembers, in the browser's local storage under keys that hold the page's address, so
+// that two copies of the page in different places keep apart.
+class PageStore final : public window::Store
+{
+public:
+    [[nodiscard]] std::optional<std::string> read(std::string_view name) override;
+    Written write(std::string_view name, std::string_view text) override;
+    bool setAside(std::string_view name, std::string_view suffix) override;
+    [[nodiscard]] std::string place() const override;
+};
+
 class PageHost final : public window::Host
 {
 public:
@@ -56,6 +67,9 @@ public:
     void showMessage(window::Message message, std::string_view text) override;
     void closeMessage(window::Message message) override;
     void chooseClassList(std::string_view folder) override;
+    void showHistory(const window::HistoryView &view) override;
+    void chooseExportFile(std::string_view fileName) override;
+    bool saveFile(std::string_view path, std::string_view bytes) override;
     void writeError(std::string_view text) override;
     void setFullScreen(bool on) override;
     void holdScreenAwake(bool hold) override;
@@ -76,8 +90,7 @@ private:
 
     PageClock m_clock;
     MemoryFiles m_files;
-    // Kept for the session only, until the program has a place of its own to remember in.
-    window::MemoryStore m_store;
+    PageStore m_store;
     window::Placement m_placement;
     std::optional<runtime::SteadyTime> m_wake;
     bool m_hidden = false;

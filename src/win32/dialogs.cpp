@@ -2,6 +2,7 @@
 
 #include "text.h"
 #include "window/layout.h"
+#include "window/records.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -35,22 +36,34 @@ using GetOpenFileNameFunction = decltype(&GetOpenFileNameW);
 
 // The common dialogs are loaded when a list is first chosen, from the system folder only: most lessons
 // never open the chooser, and they are the largest library the program would otherwise load at start.
-GetOpenFileNameFunction getOpenFileName()
+HMODULE commonDialogs()
 {
-    static const GetOpenFileNameFunction function = []() -> GetOpenFileNameFunction {
+    static const HMODULE module = []() -> HMODULE {
         // By its full path: a file of that name in the program's or the list's folder is never loaded.
         std::wstring path(MAX_PATH, L'\0');
         path.resize(GetSystemDirectoryW(path.data(), MAX_PATH));
         if (path.empty() || path.size() >= MAX_PATH) {
             return nullptr;
         }
-        const HMODULE dialogs = LoadLibraryW((path + L"\\comdlg32.dll").c_str());
-        if (dialogs == nullptr) {
-            return nullptr;
-        }
-        return reinterpret_cast<GetOpenFileNameFunction>(
-            reinterpret_cast<void (*)()>(GetProcAddress(dialogs, "GetOpenFileNameW")));
+        return LoadLibraryW((path + L"\\comdlg32.dll").c_str());
     }();
+    return module;
+}
+
+GetOpenFileNameFunction commonDialog(const char *name)
+{
+    const HMODULE dialogs = commonDialogs();
+    if (dialogs == nullptr) {
+        return nullptr;
+    }
+    // GetSaveFileNameW has the same type as GetOpenFileNameW.
+    return reinterpret_cast<GetOpenFileNameFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(dialogs, name)));
+}
+
+GetOpenFileNameFunction getOpenFileName()
+{
+    static const GetOpenFileNameFunction function = commonDialog("GetOpenFileNameW");
     return function;
 }
 
@@ -146,6 +159,30 @@ std::optional<std::string> chooseClassListFile(HWND owner, std::string_view fold
     // Cancelled, or the dialog failed: either way no list was chosen.
     const GetOpenFileNameFunction open = getOpenFileName();
     if (open == nullptr || !open(&dialog)) {
+        return std::nullopt;
+    }
+    file.resize(std::wcslen(file.c_str()));
+    return narrow(file);
+}
+
+std::optional<std::string> chooseExportFile(HWND owner, std::string_view fileName)
+{
+    const std::wstring title = widen(window::kHistoryTitle);
+    const std::wstring filter = std::wstring(L"CSV (*.csv)") + L'\0' + L"*.csv" + L'\0' + L'\0';
+    std::wstring file = widen(fileName);
+    file.resize(kLongestPath, L'\0');
+    OPENFILENAMEW dialog {};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = L"csv";
+    dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+    static const GetOpenFileNameFunction save = commonDialog("GetSaveFileNameW");
+    if (save == nullptr || !save(&dialog)) {
         return std::nullopt;
     }
     file.resize(std::wcslen(file.c_str()));

@@ -19,13 +19,17 @@ namespace win32 {
 // The Open dialog for a class list, starting in the folder; the file chosen, nothing when cancelled.
 [[nodiscard]] std::optional<std::string> chooseClassListFile(HWND owner, std::string_view folder);
 
+// The Save dialog for the exported history, offering the file name in the user's documents; the file
+// chosen, nothing when cancelled.
+[[nodiscard]] std::optional<std::string> chooseExportFile(HWND owner, std::string_view fileName);
+
 // The task dialog's button for the answer at this place in window::answers.
 [[nodiscard]] constexpr int answerButtonId(std::size_t index)
 {
     return 100 + static_cast<int>(index);
 }
 
-// The boxes the window opens for its logic: these two, or scripted ones in tests. Each runs from the
+// The boxes the window opens for its logic: these, or scripted ones in tests. Each runs from the
 // message loop once the logic's call has returned, and may run a modal loop of its own.
 struct Dialogs
 {
@@ -33,6 +37,8 @@ struct Dialogs
         = askMessage;
     std::function<std::optional<std::string>(HWND owner, std::string_view folder)> chooseClassList
         = chooseClassListFile;
+    std::function<std::optional<std::string>(HWND owner, std::string_view fileName)> chooseExport
+        = chooseExportFile;
 };
 
 } // namespace win32

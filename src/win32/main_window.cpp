@@ -24,6 +24,7 @@ constexpr wchar_t kIconName[] = L"IDI_ICON1";
 // A box or an Open dialog the logic asked for, waiting in m_pendingMessages or m_pendingChoosers.
 constexpr UINT kOpenMessage = WM_APP + 1;
 constexpr UINT kOpenChooser = WM_APP + 2;
+constexpr UINT kOpenExportChooser = WM_APP + 3;
 constexpr UINT_PTR kWakeTimerId = 1;
 // Sizable, but a maximized window would only show the same controls in a corner.
 constexpr DWORD kStyle
@@ -97,8 +98,11 @@ void registerClass(HINSTANCE instance, WNDPROC procedure)
 
 MainWindow::MainWindow(HINSTANCE instance, runtime::Clock &clock, int showCommand)
     : m_showCommand(showCommand)
+    , m_store(storeFolder())
     , m_measuring(CreateCompatibleDC(nullptr))
     , m_fieldBackground(CreateSolidBrush(colour(window::kFieldBackground)))
+    , m_history({[this] { m_logic.historyExportAsked(); }, [this] { m_logic.historyClearAsked(); },
+          [this] { m_logic.historyClosed(); }})
     , m_logic(*this, clock)
 {
     createWindow(instance);
@@ -348,6 +352,9 @@ std::optional<LRESULT> MainWindow::handleMessage(UINT message, WPARAM wParam, LP
         return 0;
     case kOpenChooser:
         openChooser();
+        return 0;
+    case kOpenExportChooser:
+        openExportChooser();
         return 0;
     case WM_CLOSE:
         closing();
@@ -849,6 +856,33 @@ void MainWindow::chooseClassList(std::string_view folder)
 {
     m_pendingChoosers.emplace_back(folder);
     PostMessageW(handle(), kOpenChooser, 0, 0);
+}
+
+void MainWindow::openExportChooser()
+{
+    if (m_destroying || m_pendingExports.empty()) {
+        return;
+    }
+    const std::string fileName = std::move(m_pendingExports.front());
+    m_pendingExports.pop_front();
+    const HWND owner = m_history.handle() != nullptr ? m_history.handle() : handle();
+    m_logic.exportFileChosen(m_dialogs.chooseExport(owner, fileName));
+}
+
+void MainWindow::showHistory(const window::HistoryView &view)
+{
+    m_history.show(handle(), view);
+}
+
+void MainWindow::chooseExportFile(std::string_view fileName)
+{
+    m_pendingExports.emplace_back(fileName);
+    PostMessageW(handle(), kOpenExportChooser, 0, 0);
+}
+
+bool MainWindow::saveFile(std::string_view path, std::string_view bytes)
+{
+    return replaceFile(widen(path), bytes);
 }
 
 void MainWindow::writeError(std::string_view text)

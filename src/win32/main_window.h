@@ -2,8 +2,10 @@
 
 #include "controls.h"
 #include "dialogs.h"
+#include "file_store.h"
 #include "files.h"
 #include "handles.h"
+#include "history_window.h"
 #include "runtime/clock.h"
 #include "wake_timer.h"
 #include "window/host.h"
@@ -92,6 +94,7 @@ private:
     void wakeTimerFired();
     void openNextMessage();
     void openChooser();
+    void openExportChooser();
     // Boxes of a window not yet shown stand alone.
     [[nodiscard]] HWND boxOwner() const;
 
@@ -113,6 +116,9 @@ private:
     void showMessage(window::Message message, std::string_view text) override;
     void closeMessage(window::Message message) override;
     void chooseClassList(std::string_view folder) override;
+    void showHistory(const window::HistoryView &view) override;
+    void chooseExportFile(std::string_view fileName) override;
+    bool saveFile(std::string_view path, std::string_view bytes) override;
     void writeError(std::string_view text) override;
     void setFullScreen(bool on) override;
     void holdScreenAwake(bool hold) override;
@@ -140,8 +146,7 @@ private:
 
     int m_showCommand;
     Files m_files;
-    // Kept for the session only, until the program has a place of its own to remember in.
-    window::MemoryStore m_store;
+    FileStore m_store;
     Dialogs m_dialogs;
     UniqueWindow m_window;
     // The children belong to the window and go with it.
@@ -175,6 +180,8 @@ private:
     bool m_openMessageClosed = false;
     // The folder each Open dialog posted and not yet opened starts in.
     std::deque<std::string> m_pendingChoosers;
+    // The file name each Save dialog posted and not yet opened offers.
+    std::deque<std::string> m_pendingExports;
     HWND m_lastFocus = nullptr;
     // What each numbered item of the open or next menu chooses, and how many items the system menu has
     // of its own.
@@ -183,6 +190,7 @@ private:
     // Inside run(): only then does destroying the window end the loop.
     bool m_running = false;
     bool m_destroying = false;
+    HistoryWindow m_history;
     window::WindowLogic m_logic;
 };
 

@@ -102,7 +102,7 @@ class App:
             with open(os.path.join(self.folder.name, "student.txt"), "wb") as file:
                 file.write(class_list)
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                           LC_ALL="C.UTF-8")
+                           LC_ALL="C.UTF-8", XDG_STATE_HOME=os.path.join(self.folder.name, "state"))
         self.process = subprocess.Popen([program or PROGRAM, *arguments], cwd=self.folder.name, env=environment,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=die_with_parent)
         self.started = time.monotonic()

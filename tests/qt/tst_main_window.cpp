@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyleOptionFrame>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -139,7 +140,13 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { qtfront::installFontSubstitutions(); }
+    void initTestCase()
+    {
+        qtfront::installFontSubstitutions();
+        // What the windows remember stays in the test's own folder, not the user's.
+        QVERIFY(m_state.isValid());
+        qputenv("XDG_STATE_HOME", m_state.path().toUtf8());
+    }
 
     void controlsAreLaidOut_data()
     {
@@ -933,6 +940,54 @@ private Q_SLOTS:
         QVERIFY(seconds->accessibleDescription().isEmpty());
     }
 
+    void theHistoryWindowShowsTheDrawsAndRemembersThemAcrossRuns()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.show());
+        QStringList drawn;
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(fixture.find<QPushButton>("Command4"), Qt::LeftButton);
+            fixture.run(2100ms);
+            drawn << fixture.find<QLabel>("Label2")->text();
+        }
+        fixture.window->logic().menuChosen({window::Command::History});
+        auto *history = fixture.window->findChild<QDialog *>(QStringLiteral("historyWindow"));
+        QVERIFY(history);
+        QVERIFY(history->isVisible());
+        QVERIFY(!history->isModal());
+        auto *draws = history->findChild<QTableWidget *>(QStringLiteral("historyDraws"));
+        QCOMPARE(draws->rowCount(), 2);
+        QCOMPARE(draws->item(0, 1)->text(), drawn.last());
+        QCOMPARE(history->findChild<QTableWidget *>(QStringLiteral("historyNames"))->rowCount(), 3);
+
+        // Clearing asks first; the window follows.
+        QTimer::singleShot(0, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box != nullptr) {
+                box->findChild<QPushButton *>(QStringLiteral("clear"))->click();
+            }
+        });
+        history->findChild<QPushButton *>(QStringLiteral("clear"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(draws->rowCount(), 0, 30000);
+
+        // A window started later without a list at hand opens the same class, its draws remembered.
+        QTest::mouseClick(fixture.find<QPushButton>("Command4"), Qt::LeftButton);
+        fixture.run(2100ms);
+        const QString last = fixture.find<QLabel>("Label2")->text();
+        QTemporaryDir elsewhere;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        MainWindow again(fixture.manual);
+        again.start();
+        QDir::setCurrent(before);
+        QVERIFY(again.isVisible());
+        again.logic().menuChosen({window::Command::History});
+        auto *shown = again.findChild<QDialog *>(QStringLiteral("historyWindow"));
+        QVERIFY(shown);
+        QCOMPARE(shown->findChild<QTableWidget *>(QStringLiteral("historyDraws"))->item(0, 1)->text(), last);
+        again.close();
+    }
+
     void aFileDroppedOnTheWindowBecomesTheClassList_data()
     {
         QTest::addColumn<QString>("target");
@@ -997,6 +1052,9 @@ private Q_SLOTS:
             qPrintable(fixture.find<QLabel>("Label3")->text()));
         QVERIFY(fixture.window->logic().roster().studentName.at(0) != "Ann");
     }
+
+private:
+    QTemporaryDir m_state;
 };
 
 QTEST_MAIN(TestMainWindow)

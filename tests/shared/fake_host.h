@@ -2,6 +2,7 @@
 
 #include "runtime/clock.h"
 #include "window/host.h"
+#include "window/records.h"
 #include "window/store.h"
 #include "window/window_logic.h"
 
@@ -95,6 +96,38 @@ public:
     window::FieldStage stage = window::FieldStage::Normal;
     FakeFiles fakeFiles;
     window::MemoryStore memoryStore;
+    // A store that outlives this host: lessons one after another on one PC.
+    window::Store *sharedStore = nullptr;
+    // The history window as last shown; nothing while it has not been opened.
+    std::optional<window::HistoryView> history;
+    // What the export chooser answers, and the files saved.
+    std::optional<std::string> exportPath;
+    std::map<std::string, std::string> saved;
+    bool saveFails = false;
+
+    // The logic holds on to the store it is given at its making: this one picks the store at each call.
+    struct ForwardStore final : window::Store
+    {
+        FakeHost &host;
+        explicit ForwardStore(FakeHost &owner)
+            : host(owner)
+        {
+        }
+        window::Store &to() const
+        {
+            return host.sharedStore != nullptr ? *host.sharedStore : host.memoryStore;
+        }
+        std::optional<std::string> read(std::string_view name) override { return to().read(name); }
+        Written write(std::string_view name, std::string_view text) override
+        {
+            return to().write(name, text);
+        }
+        bool setAside(std::string_view name, std::string_view suffix) override
+        {
+            return to().setAside(name, suffix);
+        }
+        std::string place() const override { return to().place(); }
+    } forward {*this};
     window::WallTime wall {2026, 12, 15, 8, 0, 0};
     // Each label's width in pixels; the layout's at 96 dpi unless a test narrows it.
     std::array<int, 4> widths {4575 / 15, 5175 / 15, 3015 / 15, 3855 / 15};
@@ -217,7 +250,24 @@ public:
     }
     void scheduleWake(std::optional<runtime::SteadyTime> when) override { wakeAt = when; }
     [[nodiscard]] window::FileSystem &files() override { return fakeFiles; }
-    [[nodiscard]] window::Store &store() override { return memoryStore; }
+    [[nodiscard]] window::Store &store() override { return forward; }
+    void showHistory(const window::HistoryView &view) override
+    {
+        history = view;
+        record("history " + view.title);
+    }
+    void chooseExportFile(std::string_view fileName) override
+    {
+        record("choose export " + std::string(fileName));
+    }
+    bool saveFile(std::string_view path, std::string_view bytes) override
+    {
+        if (saveFails) {
+            return false;
+        }
+        saved[std::string(path)] = bytes;
+        return true;
+    }
     [[nodiscard]] std::string decodeLegacy(std::string_view bytes) override
     {
         return "legacy:" + std::string(bytes);

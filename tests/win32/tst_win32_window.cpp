@@ -433,6 +433,16 @@ class TestWin32Window : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // What the windows remember stays in the test's own folder, not the user's.
+        wchar_t base[MAX_PATH + 1] {};
+        GetTempPathW(MAX_PATH + 1, base);
+        const std::wstring state
+            = std::wstring(base) + L"ostrevane-state-" + std::to_wstring(GetCurrentProcessId());
+        SetEnvironmentVariableW(L"APPDATA", state.c_str());
+    }
+
     // The class list is not read until a test starts the window.
     void init()
     {
@@ -855,6 +865,24 @@ private Q_SLOTS:
         QVERIFY(drawn.count(red) > 50);
         QVERIFY(!drawn.columnHas(0, red));
         QVERIFY(!drawn.columnHas(drawn.width() - 1, red));
+    }
+
+    void theHistoryWindowShowsTheDraws()
+    {
+        start("Ann\r\nBob\r\n");
+        drawAName();
+        const std::string drawn = textOf(control("Label2"));
+        m_window->logic().menuChosen({window::Command::History});
+        const HWND history = FindWindowW(L"OstrevaneHistory", nullptr);
+        QVERIFY(history != nullptr);
+        QVERIFY(IsWindowVisible(history));
+        // Beside the main window, not blocking it.
+        QVERIFY(IsWindowEnabled(m_window->handle()));
+        const HWND text = FindWindowExW(history, nullptr, L"EDIT", nullptr);
+        // A row for the name drawn, with its count (other tests may have drawn from a list of this path).
+        QVERIFY2(textOf(text).find("\r\n" + drawn + "\t") != std::string::npos, textOf(text).c_str());
+        SendMessageW(history, WM_CLOSE, 0, 0);
+        QVERIFY(FindWindowW(L"OstrevaneHistory", nullptr) == nullptr);
     }
 
     void classListErrorOffersToChooseAnother_data()

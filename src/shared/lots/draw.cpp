@@ -71,4 +71,14 @@ bool HasNames(const Roster &roster)
     return false;
 }
 
+bool HasUndrawn(const Roster &roster)
+{
+    for (int i = 0; i < roster.studentCount; ++i) {
+        if (roster.notDrawn.at(i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace lots

@@ -29,4 +29,7 @@ void ResetDraw(Roster &roster);
 // Whether the roster holds a single name that can be drawn at all.
 [[nodiscard]] bool HasNames(const Roster &roster);
 
+// Whether a name may still be drawn before the next reset.
+[[nodiscard]] bool HasUndrawn(const Roster &roster);
+
 } // namespace lots

@@ -16,6 +16,8 @@
 
 namespace window {
 
+struct HistoryView;
+
 enum class Field {
     H,
     M,
@@ -50,6 +52,10 @@ enum class Message {
     LoadError,
     // A list dropped on the window cannot be used; the one in use stays.
     ListError,
+    // Asks before a class's draws are forgotten.
+    ClearHistory,
+    // The history could not be written where the teacher chose.
+    ExportError,
 };
 
 // The buttons a box offers; the one the user pressed comes back with the box's closing.
@@ -57,6 +63,8 @@ enum class Answer {
     Ok,
     ChooseList,
     Quit,
+    Clear,
+    Cancel,
 };
 
 struct AnswerSpec
@@ -71,11 +79,19 @@ inline constexpr std::array<AnswerSpec, 2> kLoadErrorAnswers {{
     {Answer::Quit, "退出"},
 }};
 
+inline constexpr std::array<AnswerSpec, 2> kClearHistoryAnswers {{
+    {Answer::Clear, "清空"},
+    {Answer::Cancel, "取消"},
+}};
+
 // A box's buttons in order: the first is the default, the last is what closing the box answers.
 [[nodiscard]] constexpr std::span<const AnswerSpec> answers(Message message)
 {
     if (message == Message::LoadError) {
         return kLoadErrorAnswers;
+    }
+    if (message == Message::ClearHistory) {
+        return kClearHistoryAnswers;
     }
     return kOkAnswers;
 }
@@ -252,6 +268,15 @@ public:
     // Opens a chooser for a class list file, starting in the folder; its outcome comes back through
     // WindowLogic::classListChosen.
     virtual void chooseClassList(std::string_view folder) = 0;
+    // Opens the history window with the view, or shows the view in it when it is open already. Its buttons
+    // come back through WindowLogic::historyExportAsked and historyClearAsked, its closing through
+    // WindowLogic::historyClosed.
+    virtual void showHistory(const HistoryView &view) = 0;
+    // Opens a chooser for the file the history is saved in, offering the name; its outcome comes back
+    // through WindowLogic::exportFileChosen.
+    virtual void chooseExportFile(std::string_view fileName) = 0;
+    // Writes the bytes to the file the teacher chose, replacing it; false when it could not.
+    virtual bool saveFile(std::string_view path, std::string_view bytes) = 0;
     // A line for whoever started the program (standard error, a page's console).
     virtual void writeError(std::string_view text) = 0;
     // Full screen on the monitor that holds the window, or back to the window as it was. The host lays

@@ -14,6 +14,8 @@ inline constexpr std::string_view kDrawPrompt = "看谁最幸运？";
 // What Label3 says when a draw finds nobody left.
 inline constexpr std::string_view kAllDrawn = "都抽过了，按复位";
 inline constexpr std::string_view kNoNames = "名单里没有名字";
+// What Label3 says when everybody of the class has been drawn once, across lessons, and all are back.
+inline constexpr std::string_view kNewRound = "新一轮开始了";
 inline constexpr std::string_view kClassListName = "student.txt";
 // Looked for in this order where no list is named.
 inline constexpr std::array<std::string_view, 3> kClassListNames {
@@ -112,6 +114,8 @@ inline constexpr Rgb kFieldOvertimeText {255, 0, 0};
 
 // The window's menu item for full screen, and its key.
 inline constexpr std::string_view kFullScreenMenuText = "全屏显示";
+inline constexpr std::string_view kClassesMenuText = "班级";
+inline constexpr std::string_view kFairMenuText = "跨课不重复";
 inline constexpr std::string_view kFullScreenKey = "F11";
 
 // Where the layout goes on a surface: every position, size and font multiplied by one factor, then moved.

@@ -17,6 +17,10 @@ enum class Command {
     Overtime,
     // value: an AlarmSound.
     AlarmSound,
+    // value: the index of the class among the recent ones.
+    SwitchClass,
+    FairRounds,
+    History,
 };
 
 struct MenuChoice

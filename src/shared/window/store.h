@@ -22,6 +22,11 @@ public:
     // The document under the name; nothing when there is none or it cannot be read.
     [[nodiscard]] virtual std::optional<std::string> read(std::string_view name) = 0;
     virtual Written write(std::string_view name, std::string_view text) = 0;
+    // Moves a document that cannot be read out of the way, under the name with the suffix added, so that
+    // the program can start it afresh and the old one can still be looked at. False when it could not.
+    virtual bool setAside(std::string_view name, std::string_view suffix) = 0;
+    // Where the documents are, for messages: a folder, or the page's storage.
+    [[nodiscard]] virtual std::string place() const = 0;
 };
 
 // A store that forgets when the program ends: for tests, and for a host that cannot keep anything.
@@ -44,6 +49,17 @@ public:
         documents[std::string(name)] = text;
         return Written::Kept;
     }
+    bool setAside(std::string_view name, std::string_view suffix) override
+    {
+        const auto found = documents.find(name);
+        if (refuse || found == documents.end()) {
+            return false;
+        }
+        documents[std::string(name) + std::string(suffix)] = std::move(found->second);
+        documents.erase(found);
+        return true;
+    }
+    [[nodiscard]] std::string place() const override { return "memory"; }
 };
 
 } // namespace window

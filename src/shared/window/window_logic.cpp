@@ -8,6 +8,7 @@
 #include "runtime/text_encoding.h"
 #include "window/clock_line.h"
 #include "window/layout.h"
+#include "window/store_place.h"
 
 #include <algorithm>
 
@@ -118,6 +119,7 @@ WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
     : m_host(host)
     , m_clock(clock)
     , m_settings(host.store())
+    , m_records(host.store())
     , m_timers {{
           {1000ms, runtime::MissedPeriods::CatchUp},
           {1000ms, runtime::MissedPeriods::Collapse},
@@ -125,6 +127,7 @@ WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
           {2000ms, runtime::MissedPeriods::Collapse},
       }}
     , m_promptTimer(3000ms, runtime::MissedPeriods::Collapse)
+    , m_noticeTimer(10000ms, runtime::MissedPeriods::Collapse)
 {
     for (const Label label : {Label::Label1, Label::Label2, Label::Label3, Label::Label4}) {
         m_captions[index(label)] = std::string(control(controlName(label)).text);
@@ -135,9 +138,19 @@ void WindowLogic::start(const std::optional<std::string> &list)
 {
     m_random.reseedFromClock();
     m_settings.load();
-    if (loadClassList(classListPath(list))) {
+    m_records.setNow(m_host.readWallClock());
+    std::string path = classListPath(list);
+    // With no list given or at hand, the class of the last lesson, while its list is still there.
+    if (!list && m_host.files().look(path).kind == FileLook::Kind::Missing) {
+        const std::vector<ClassEntry> classes = m_records.classes();
+        if (!classes.empty() && m_host.files().look(classes.front().path).kind == FileLook::Kind::Regular) {
+            path = classes.front().path;
+        }
+    }
+    if (loadClassList(path)) {
         begin();
     }
+    showNotice();
 }
 
 std::string WindowLogic::classListPath(const std::optional<std::string> &list)
@@ -168,6 +181,7 @@ std::optional<std::string> WindowLogic::readClassList(
 {
     const ClassListFile file = ReadClassListFile(m_host.files(), path);
     m_listFolder = file.folder;
+    m_readPath = file.path;
     if (std::string error = loadError(file, use); !error.empty()) {
         return error;
     }
@@ -186,6 +200,7 @@ bool WindowLogic::loadClassList(const std::string &path)
     const std::optional<std::string> error = readClassList(path, ListUse::Start, roster);
     if (!error) {
         m_roster = std::move(roster);
+        useClass(m_readPath);
         return true;
     }
     m_host.writeError(std::string(kApplicationTitle) + ": " + *error);
@@ -226,7 +241,130 @@ void WindowLogic::listDropped(const std::string &path)
     setCaption(Label::Label3, replaced(std::string(kListRead), "{count}", std::to_string(names)));
     m_promptTimer.setEnabled(false, m_clock.now());
     m_promptTimer.setEnabled(true, m_clock.now());
+    useClass(m_readPath);
+    showNotice();
     reschedule();
+}
+
+void WindowLogic::useClass(const std::string &path)
+{
+    m_classPath = path;
+    m_records.setNow(m_host.readWallClock());
+    m_records.classUsed(path);
+    m_classes = m_records.classes();
+    if (m_classes.empty() || m_classes.front().path != path) {
+        // Nothing could be kept: the menu still lists the class in use.
+        std::erase_if(m_classes, [&path](const ClassEntry &entry) { return entry.path == path; });
+        m_classes.insert(m_classes.begin(), ClassEntry {path, false});
+    }
+    m_fair = m_classes.front().fair;
+    if (m_fair) {
+        for (const std::string &name : m_records.round(path)) {
+            lots::MarkDrawn(m_roster, name);
+        }
+        if (lots::HasNames(m_roster) && !lots::HasUndrawn(m_roster)) {
+            newRound();
+        }
+    }
+    if (m_historyShown) {
+        showHistory();
+    }
+}
+
+void WindowLogic::newRound()
+{
+    m_records.clearRound(m_classPath);
+    lots::ResetDraw(m_roster);
+    setCaption(Label::Label3, std::string(kNewRound));
+}
+
+void WindowLogic::setFair(bool on)
+{
+    if (m_classPath.empty()) {
+        return;
+    }
+    m_fair = on;
+    m_records.setNow(m_host.readWallClock());
+    m_records.setFair(m_classPath, on);
+    for (ClassEntry &entry : m_classes) {
+        if (entry.path == m_classPath) {
+            entry.fair = on;
+        }
+    }
+    // The names drawn so far in this lesson open the round; turned off, no round is kept.
+    m_records.clearRound(m_classPath);
+    if (on) {
+        std::vector<std::string> drawn;
+        for (int i = 0; i < m_roster.studentCount; ++i) {
+            const std::string &name = m_roster.studentName.at(i);
+            if (!m_roster.notDrawn.at(i) && !lots::IsBlankName(name)) {
+                drawn.push_back(name);
+            }
+        }
+        m_records.addToRound(m_classPath, drawn);
+    }
+    showNotice();
+}
+
+std::vector<std::string> WindowLogic::rosterNames() const
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < m_roster.studentCount; ++i) {
+        if (!lots::IsBlankName(m_roster.studentName.at(i))) {
+            names.push_back(m_roster.studentName.at(i));
+        }
+    }
+    return names;
+}
+
+void WindowLogic::showHistory()
+{
+    m_historyShown = true;
+    m_host.showHistory(MakeHistoryView(m_classPath, rosterNames(), m_records.history(m_classPath)));
+    showNotice();
+}
+
+void WindowLogic::historyExportAsked()
+{
+    m_host.chooseExportFile(HistoryFileName(m_classPath));
+}
+
+void WindowLogic::historyClearAsked()
+{
+    m_host.showMessage(
+        Message::ClearHistory, "清空“" + ClassName(m_classPath) + "”的全部抽签记录吗？清空后不能恢复。");
+}
+
+void WindowLogic::historyClosed()
+{
+    m_historyShown = false;
+}
+
+void WindowLogic::exportFileChosen(const std::optional<std::string> &path)
+{
+    if (!path) {
+        return;
+    }
+    if (!m_host.saveFile(*path, HistoryCsv(m_records.history(m_classPath)))) {
+        m_host.showMessage(Message::ExportError,
+            "无法保存抽签记录。\n位置：" + *path
+                + "\n\n请换一个文件夹或文件名再试（文件是否正被 Excel 打开？）。");
+    }
+    showNotice();
+    reschedule();
+}
+
+void WindowLogic::showNotice()
+{
+    std::optional<StoreNotice> notice = m_records.takeNotice();
+    if (!notice) {
+        return;
+    }
+    m_host.writeError(std::string(kApplicationTitle) + ": " + notice->detail);
+    m_notice = notice->prompt;
+    setCaption(Label::Label3, notice->prompt);
+    m_noticeTimer.setEnabled(false, m_clock.now());
+    m_noticeTimer.setEnabled(true, m_clock.now());
 }
 
 void WindowLogic::begin()
@@ -351,6 +489,16 @@ void WindowLogic::messageClosed(Message message, Answer answer)
         break;
     case Message::Credits:
     case Message::ListError:
+    case Message::ExportError:
+        break;
+    case Message::ClearHistory:
+        if (answer == Answer::Clear) {
+            m_records.clearHistory(m_classPath);
+            if (m_historyShown) {
+                showHistory();
+            }
+            showNotice();
+        }
         break;
     case Message::LoadError:
         m_loadErrorOpen = false;
@@ -462,6 +610,35 @@ std::vector<MenuItem> WindowLogic::menu() const
     overtime.choice = {Command::Overtime};
     overtime.checked = countsOvertime();
     items.push_back(alarmSoundMenu());
+    items.emplace_back().kind = MenuItem::Kind::Separator;
+    MenuItem &classes = items.emplace_back();
+    classes.kind = MenuItem::Kind::Submenu;
+    classes.text = kClassesMenuText;
+    classes.enabled = !m_classes.empty();
+    for (std::size_t i = 0; i < m_classes.size(); ++i) {
+        const std::string name = ClassName(m_classes[i].path);
+        const bool shared = std::count_if(m_classes.begin(), m_classes.end(),
+                                [&name](const ClassEntry &entry) { return ClassName(entry.path) == name; })
+            > 1;
+        MenuItem &item = classes.items.emplace_back();
+        item.kind = MenuItem::Kind::Option;
+        // Lists of one name in different folders are told apart by their folders.
+        item.text = shared ? name + "（" + m_classes[i].path + "）" : name;
+        item.choice = {Command::SwitchClass, static_cast<int>(i)};
+        item.checked = m_classes[i].path == m_classPath;
+    }
+
+    MenuItem &fair = items.emplace_back();
+    fair.kind = MenuItem::Kind::Toggle;
+    fair.text = kFairMenuText;
+    fair.choice = {Command::FairRounds};
+    fair.checked = m_fair;
+    fair.enabled = !m_classPath.empty();
+
+    MenuItem &history = items.emplace_back();
+    history.text = kHistoryMenuText;
+    history.choice = {Command::History};
+    history.enabled = !m_classPath.empty();
     return items;
 }
 
@@ -536,6 +713,19 @@ void WindowLogic::menuChosen(const MenuChoice &choice)
             if (static_cast<int>(name.sound) == choice.value) {
                 m_settings.set(kAlarmSoundKey, name.key);
             }
+        }
+        break;
+    case Command::SwitchClass:
+        if (choice.value >= 0 && static_cast<std::size_t>(choice.value) < m_classes.size()) {
+            listDropped(std::string(m_classes[static_cast<std::size_t>(choice.value)].path));
+        }
+        break;
+    case Command::FairRounds:
+        setFair(!m_fair);
+        break;
+    case Command::History:
+        if (!m_classPath.empty()) {
+            showHistory();
         }
         break;
     }
@@ -619,6 +809,12 @@ void WindowLogic::wake()
     if (m_promptTimer.takeDue(now)) {
         m_promptTimer.setEnabled(false, now);
         if (m_captions[index(Label::Label3)].starts_with(kListReadStart)) {
+            setCaption(Label::Label3, std::string(kDrawPrompt));
+        }
+    }
+    if (m_noticeTimer.takeDue(now)) {
+        m_noticeTimer.setEnabled(false, now);
+        if (m_captions[index(Label::Label3)] == m_notice) {
             setCaption(Label::Label3, std::string(kDrawPrompt));
         }
     }
@@ -706,6 +902,7 @@ std::optional<runtime::SteadyTime> WindowLogic::nextWake() const
         consider(m_label2Painted ? *m_label2Painted + kFramePeriod : m_clock.now());
     }
     consider(m_promptTimer.deadline());
+    consider(m_noticeTimer.deadline());
     return next;
 }
 
@@ -955,6 +1152,10 @@ void WindowLogic::resetCountdown()
 
 void WindowLogic::startDraw()
 {
+    // Across lessons, a class whose every name has been drawn starts its round again at the next draw.
+    if (m_fair && lots::HasNames(m_roster) && !lots::HasUndrawn(m_roster)) {
+        newRound();
+    }
     const auto now = m_clock.now();
     timer(TimerId::Timer4).setEnabled(true, now);
     timer(TimerId::Timer3).setEnabled(true, now);
@@ -977,6 +1178,7 @@ void WindowLogic::settleDraw()
         // The pass two seconds after start, with no draw begun: nobody is drawn.
         lots::MarkDrawn(m_roster, m_captions[index(Label::Label2)]);
     } else if (auto winner = lots::SettleDraw(m_roster, m_captions[index(Label::Label2)], m_random.next())) {
+        recordDraw(*winner);
         setCaption(Label::Label2, std::move(*winner));
     } else {
         // Nobody left to draw: say so rather than show an old winner as a new one.
@@ -986,8 +1188,25 @@ void WindowLogic::settleDraw()
     timer(TimerId::Timer4).setEnabled(false, now);
 }
 
+void WindowLogic::recordDraw(const std::string &name)
+{
+    const WallTime now = m_host.readWallClock();
+    m_records.setNow(now);
+    m_records.recordDraw({RecordTime(now), m_classPath, name});
+    if (m_fair) {
+        m_records.addToRound(m_classPath, {name});
+    }
+    if (m_historyShown) {
+        showHistory();
+    }
+    showNotice();
+}
+
 void WindowLogic::resetDraw()
 {
+    if (m_fair) {
+        m_records.clearRound(m_classPath);
+    }
     lots::ResetDraw(m_roster);
     setCaption(Label::Label2, {});
     setCaption(Label::Label3, std::string(kDrawPrompt));

@@ -8,6 +8,7 @@
 #include "runtime/random.h"
 #include "runtime/schedule.h"
 #include "window/menu.h"
+#include "window/records.h"
 #include "window/settings.h"
 #include "window/text_fit.h"
 
@@ -82,6 +83,15 @@ public:
     [[nodiscard]] std::vector<MenuItem> menu() const;
     // An item of menu() was chosen.
     void menuChosen(const MenuChoice &choice);
+    // The history window's buttons, and its closing.
+    void historyExportAsked();
+    void historyClearAsked();
+    void historyClosed();
+    // The chooser for the exported history has closed: the file picked, or nothing.
+    void exportFileChosen(const std::optional<std::string> &path);
+    // The full path of the class list in use; empty before one is read.
+    [[nodiscard]] const std::string &classPath() const { return m_classPath; }
+    [[nodiscard]] bool isFair() const { return m_fair; }
     // The window is closing: nothing stays held.
     void closing();
     [[nodiscard]] bool isFullScreen() const { return m_fullScreen; }
@@ -132,6 +142,17 @@ private:
     void resetDraw();
     void showClock();
     void showCredits();
+    // The list just read is the class in use: remembered, and its fair round applied.
+    void useClass(const std::string &path);
+    // Every name of the class may be drawn again, and the prompt says so.
+    void newRound();
+    // A settled draw goes into the history, and into the fair round when that is on.
+    void recordDraw(const std::string &name);
+    void setFair(bool on);
+    void showHistory();
+    // Says once on the prompt (and in full to the log) what went wrong with the memory.
+    void showNotice();
+    [[nodiscard]] std::vector<std::string> rosterNames() const;
 
     // True when the list is now the roster; else its error box is open.
     bool loadClassList(const std::string &path);
@@ -162,6 +183,14 @@ private:
     runtime::Clock &m_clock;
     runtime::Random m_random;
     Settings m_settings;
+    Records m_records;
+    // The classes the menu lists, as they were when the class in use was read.
+    std::vector<ClassEntry> m_classes;
+    std::string m_classPath;
+    // The full path of the list read last.
+    std::string m_readPath;
+    bool m_fair = false;
+    bool m_historyShown = false;
     lots::Roster m_roster;
     std::array<runtime::IntervalSchedule, 4> m_timers;
     std::array<std::string, 4> m_captions;
@@ -169,6 +198,9 @@ private:
     std::array<FittedCaptions, 4> m_fitted;
     // How long the prompt says how many names a dropped list gave.
     runtime::IntervalSchedule m_promptTimer;
+    // How long the prompt says something about the memory.
+    runtime::IntervalSchedule m_noticeTimer;
+    std::string m_notice;
     std::optional<ClockForm> m_clockForm;
     int m_clockFormYear = 0;
     // Parts of a notch not yet turned into a step.

@@ -1,0 +1,102 @@
+#include "file_store.h"
+
+#include "window/store_place.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qtfront {
+
+namespace {
+
+// Far beyond years of draws: a larger file is not one of ours, and is not read into memory.
+constexpr qint64 kDocumentMaxBytes = 16 * 1024 * 1024;
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::optional<std::string> environment(const char *name)
+{
+    if (!qEnvironmentVariableIsSet(name)) {
+        return std::nullopt;
+    }
+    return qEnvironmentVariable(name).toStdString();
+}
+
+} // namespace
+
+FileStore::FileStore(QString folder)
+    : m_folder(std::move(folder))
+{
+}
+
+QString FileStore::pathOf(std::string_view name) const
+{
+    return m_folder + QLatin1Char('/') + fromUtf8(name);
+}
+
+std::optional<std::string> FileStore::read(std::string_view name)
+{
+    if (m_folder.isEmpty()) {
+        return std::nullopt;
+    }
+    QFile file(pathOf(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    if (file.size() > kDocumentMaxBytes) {
+        // Read as a document that is not ours, so that it is set aside.
+        return std::string();
+    }
+    const QByteArray bytes = file.read(kDocumentMaxBytes);
+    return bytes.toStdString();
+}
+
+window::Store::Written FileStore::write(std::string_view name, std::string_view text)
+{
+    if (m_folder.isEmpty() || !QDir().mkpath(m_folder)) {
+        return Written::Refused;
+    }
+    QSaveFile file(pathOf(name));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return Written::Refused;
+    }
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        file.cancelWriting();
+    }
+    return file.commit() ? Written::Kept : Written::Refused;
+}
+
+bool FileStore::setAside(std::string_view name, std::string_view suffix)
+{
+    if (m_folder.isEmpty()) {
+        return false;
+    }
+    const QString aside = pathOf(name) + fromUtf8(suffix);
+    QFile::remove(aside);
+    return QFile::rename(pathOf(name), aside);
+}
+
+std::string FileStore::place() const
+{
+    return QDir::toNativeSeparators(m_folder).toStdString();
+}
+
+QString storeFolder()
+{
+    window::StoreCandidates candidates;
+    const QString portable
+        = QCoreApplication::applicationDirPath() + QLatin1Char('/') + fromUtf8(window::kPortableFolderName);
+    if (QFileInfo(portable).isDir()) {
+        candidates.portable = portable.toStdString();
+    }
+    candidates.user = window::XdgStoreFolder(environment("XDG_STATE_HOME"), environment("HOME")).value_or("");
+    return fromUtf8(window::ChooseStorePlace(candidates).folder);
+}
+
+} // namespace qtfront

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "window/host.h"
+#include "window/store.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace window {
+
+// The classes the menu offers, newest first.
+inline constexpr std::size_t kRecentClasses = 20;
+// Draws kept over all classes; the oldest go first. Years of lessons, and the file stays small.
+inline constexpr std::size_t kHistoryLimit = 20000;
+// A name or a path longer than this is not one a class list gives: it is kept no longer than this.
+inline constexpr std::size_t kRecordFieldLimit = 4096;
+
+inline constexpr std::string_view kClassesDocument = "classes";
+inline constexpr std::string_view kHistoryDocument = "history";
+inline constexpr std::string_view kRoundDocument = "round";
+
+// A class list the teacher used, by its full path, and whether its draws are fair across lessons.
+struct ClassEntry
+{
+    std::string path;
+    bool fair = false;
+};
+
+// One settled draw.
+struct Draw
+{
+    // yyyy-MM-dd HH:mm:ss on the wall clock.
+    std::string time;
+    // The class list's full path.
+    std::string path;
+    std::string name;
+
+    friend bool operator==(const Draw &, const Draw &) = default;
+};
+
+// The name a class goes by: its list's file name without the folder and the extension.
+[[nodiscard]] std::string ClassName(std::string_view path);
+[[nodiscard]] std::string RecordTime(const WallTime &when);
+
+// Something the teacher should hear of once: the short text for the prompt, the whole for the log.
+struct StoreNotice
+{
+    std::string prompt;
+    std::string detail;
+};
+
+// What the program remembers across lessons, over the store: the recent classes, the draws, and the
+// names out of the current fair round. Each change reads the document again and lays itself over it, so
+// two copies of the program lose nothing either wrote. A document that cannot be read is set aside and
+// started afresh.
+class Records
+{
+public:
+    explicit Records(Store &store);
+
+    [[nodiscard]] std::vector<ClassEntry> classes();
+    // The class is the newest; the oldest beyond kRecentClasses is forgotten.
+    void classUsed(const std::string &path);
+    [[nodiscard]] bool fair(const std::string &path);
+    void setFair(const std::string &path, bool on);
+
+    // The class's draws, oldest first.
+    [[nodiscard]] std::vector<Draw> history(const std::string &path);
+    void recordDraw(const Draw &draw);
+    void clearHistory(const std::string &path);
+
+    // The names drawn in the class's current fair round.
+    [[nodiscard]] std::vector<std::string> round(const std::string &path);
+    void addToRound(const std::string &path, const std::vector<std::string> &names);
+    void clearRound(const std::string &path);
+
+    // What has gone wrong since it was last asked, each kind said once a session.
+    [[nodiscard]] std::optional<StoreNotice> takeNotice();
+    [[nodiscard]] bool remembers() const { return !m_refused; }
+    // The wall clock now, so that a document set aside is named by when it happened.
+    void setNow(const WallTime &when);
+
+private:
+    using Line = std::vector<std::string>;
+    // The document's lines of fields; a damaged one is set aside and read as empty.
+    [[nodiscard]] std::vector<Line> load(std::string_view name, std::size_t fields);
+    void save(std::string_view name, const std::vector<Line> &lines);
+
+    Store &m_store;
+    std::optional<StoreNotice> m_notice;
+    bool m_damageSaid = false;
+    bool m_refused = false;
+    bool m_refusalSaid = false;
+    // The time in the name of a document set aside.
+    std::string m_asideTime;
+};
+
+// What the history window shows for a class: texts only, laid out by each host.
+struct HistoryView
+{
+    struct NameRow
+    {
+        std::string name;
+        int count = 0;
+        // When last drawn; empty when never.
+        std::string last;
+    };
+
+    std::string title;
+    std::vector<NameRow> names;
+    // Newest first.
+    std::vector<Draw> draws;
+
+    // The whole view as plain text, for a host that shows it in one read-only box.
+    [[nodiscard]] std::string text() const;
+};
+
+inline constexpr std::string_view kHistoryMenuText = "抽签记录…";
+inline constexpr std::string_view kHistoryTitle = "抽签记录";
+inline constexpr std::string_view kHistoryNameHeading = "姓名";
+inline constexpr std::string_view kHistoryCountHeading = "次数";
+inline constexpr std::string_view kHistoryLastHeading = "最近一次";
+inline constexpr std::string_view kHistoryTimeHeading = "时间";
+inline constexpr std::string_view kHistoryExport = "导出…";
+inline constexpr std::string_view kHistoryClear = "清空";
+inline constexpr std::string_view kHistoryClose = "关闭";
+
+// The names of the class in its list's order (each once, blank ones left out), with names drawn that the
+// list no longer holds after them.
+[[nodiscard]] HistoryView MakeHistoryView(
+    const std::string &path, const std::vector<std::string> &names, const std::vector<Draw> &draws);
+
+// The class's draws as a CSV file for Excel: UTF-8 with a byte order mark, CR LF, oldest first.
+[[nodiscard]] std::string HistoryCsv(const std::vector<Draw> &draws);
+// The file name the save chooser offers.
+[[nodiscard]] std::string HistoryFileName(const std::string &path);
+
+} // namespace window
