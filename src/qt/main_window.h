@@ -1,8 +1,10 @@
 #pragma once
 
 #include "files.h"
+#include "motion.h"
 #include "runtime/clock.h"
 #include "screen_saver.h"
+#include "speech.h"
 #include "window/host.h"
 #include "window/layout.h"
 #include "window/window_logic.h"
@@ -76,6 +78,11 @@ private:
     void setFullScreen(bool on) override;
     void holdScreenAwake(bool hold) override;
     void quit(int status) override;
+    void speak(std::string_view text) override;
+    void stopSpeaking() override;
+    [[nodiscard]] bool canSpeak() override;
+    void announce(std::string_view text, window::Politeness politeness) override;
+    [[nodiscard]] bool reducedMotion() override;
     void scheduleWake(std::optional<runtime::SteadyTime> when) override;
     [[nodiscard]] window::FileSystem &files() override { return m_files; }
     [[nodiscard]] window::Store &store() override { return m_store; }
@@ -89,6 +96,8 @@ private:
     window::MemoryStore m_store;
     std::array<QLineEdit *, 3> m_fields {};
     std::array<QLabel *, 4> m_labels {};
+    // What screen readers are told, as the name of a label of no size.
+    QLabel *m_announcement = nullptr;
     QTimer m_wake;
     window::Placement m_placement;
     // Where the window was before full screen, to go back to.
@@ -97,5 +106,7 @@ private:
     qtfront::ScreenSaverInhibitor m_screenSaver;
     // The alarm's box, built ahead of the alarm.
     QPointer<QMessageBox> m_timeUpBox;
+    qtfront::MotionSetting m_motion;
+    qtfront::Speech m_speech;
     window::WindowLogic m_logic;
 };

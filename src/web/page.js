@@ -269,6 +269,11 @@ var ostrevanePage = (function () {
         element.className = entry.kind;
         element.style.fontFamily = entry.font;
         element.style.fontWeight = entry.bold ? 'bold' : 'normal';
+        // The time and the rolling names change far too often to be read out as they change: what screen
+        // readers hear comes through the two regions of the page alone.
+        if (entry.kind !== 'button') {
+            element.setAttribute('aria-live', 'off');
+        }
         if (entry.kind === 'field') {
             element.type = 'text';
             element.value = entry.text;
@@ -548,6 +553,38 @@ var ostrevanePage = (function () {
         localeTime: function (hour, minute, second, latin) {
             return format('time', latin, { hour: 'numeric', minute: 'numeric', second: 'numeric' })
                 .format(new Date(2000, 0, 1, hour, minute, second));
+        },
+        speak: function (value) {
+            if (!this.canSpeak()) {
+                return;
+            }
+            speechSynthesis.cancel();
+            var utterance = new SpeechSynthesisUtterance(value);
+            utterance.lang = 'zh-CN';
+            var voice = speechSynthesis.getVoices().filter(function (each) {
+                return /^zh[-_]CN$/i.test(each.lang);
+            })[0];
+            if (voice) {
+                utterance.voice = voice;
+            }
+            speechSynthesis.speak(utterance);
+        },
+        stopSpeaking: function () {
+            if (this.canSpeak()) {
+                speechSynthesis.cancel();
+            }
+        },
+        canSpeak: function () {
+            return typeof speechSynthesis === 'object' && typeof SpeechSynthesisUtterance === 'function';
+        },
+        // A new element each time, so that the same text told twice is heard twice.
+        announce: function (value, assertive) {
+            var said = document.createElement('span');
+            said.textContent = value;
+            document.getElementById(assertive ? 'alerted' : 'said').replaceChildren(said);
+        },
+        reducedMotion: function () {
+            return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
         },
         remember: function (name, bytes) {
             try {
