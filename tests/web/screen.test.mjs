@@ -60,7 +60,7 @@ describe('full screen', () => {
     test('the background menu toggles it, and the window follows the browser leaving it', async () => {
         const page = await served();
         const window = await page.page.locator('#window').boundingBox();
-        const menuItem = 'role=menuitemcheckbox';
+        const menuItem = 'role=menuitemcheckbox >> nth=0';
         await page.page.mouse.click(window.x + 20, window.y + 150, { button: 'right' });
         assert.equal(await page.page.locator(menuItem).textContent(), '全屏显示F11');
         assert.equal(await page.page.getAttribute(menuItem, 'aria-checked'), 'false');
