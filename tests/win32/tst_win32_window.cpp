@@ -1163,7 +1163,10 @@ private Q_SLOTS:
         m_window->setDialogs(std::move(dialogs));
         start("Ann\r\n");
         QVERIFY(m_window->announcement() == nullptr);
-        drawAName();
+        SendMessageW(control("Command4"), BM_CLICK, 0, 0);
+        // A roll of one name shows it from the start: what counts is the draw's end.
+        window::WindowLogic &logic = m_window->logic();
+        QCOMPARE(runUntil(*m_window, [&logic] { return !logic.isTimerEnabled(window::TimerId::Timer3); }), 0);
         const HWND told = m_window->announcement();
         QVERIFY(told != nullptr);
         QCOMPARE(textOf(told), std::string("Ann"));
