@@ -12,6 +12,7 @@
 #include "window/layout.h"
 #include "window/records.h"
 
+#include <QAccessible>
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -255,6 +256,10 @@ void MainWindow::createControls()
         connect(button, &QPushButton::clicked, this, [this, id] { m_logic.clicked(id); });
     }
 
+    m_announcement = new QLabel(this);
+    m_announcement->setObjectName(QStringLiteral("announcement"));
+    m_announcement->setGeometry(0, 0, 0, 0);
+
     QLabel *draw = label(window::Label::Label2);
     draw->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     draw->setLineWidth(1);
@@ -458,6 +463,8 @@ int MainWindow::measureText(window::Label id, std::string_view text, int pixelSi
 void MainWindow::showWindow()
 {
     show();
+    // Well after the first frame: start-up is not held up by it, and no draw comes that soon.
+    QTimer::singleShot(1000, this, [this] { m_motion.look(); });
 }
 
 void MainWindow::prepareAlarm()
@@ -603,6 +610,52 @@ void MainWindow::holdScreenAwake(bool hold)
 void MainWindow::quit(int status)
 {
     QCoreApplication::exit(status);
+}
+
+void MainWindow::speak(std::string_view text)
+{
+    m_speech.say(std::string(text));
+}
+
+void MainWindow::stopSpeaking()
+{
+    m_speech.stop();
+}
+
+bool MainWindow::canSpeak()
+{
+    return qtfront::Speech::available();
+}
+
+void MainWindow::announce(std::string_view text, window::Politeness politeness)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(m_announcement, fromUtf8(text));
+    event.setPoliteness(politeness == window::Politeness::Assertive
+            ? QAccessible::AnnouncementPoliteness::Assertive
+            : QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&event);
+#else
+    // Before Qt 6.8 there is no announcement: the text becomes the name of a label of no size, and its
+    // change of name is sent (by hand when the same text comes twice); what must cut in is also raised
+    // as an alert.
+    const QString name = fromUtf8(text);
+    if (m_announcement->accessibleName() != name) {
+        m_announcement->setAccessibleName(name);
+    } else {
+        QAccessibleEvent named(m_announcement, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
+    if (politeness == window::Politeness::Assertive) {
+        QAccessibleEvent alert(m_announcement, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+#endif
+}
+
+bool MainWindow::reducedMotion()
+{
+    return m_motion.reduced();
 }
 
 void MainWindow::scheduleWake(std::optional<runtime::SteadyTime> when)

@@ -3,8 +3,10 @@
 #include "file_store.h"
 #include "files.h"
 #include "history_window.h"
+#include "motion.h"
 #include "runtime/clock.h"
 #include "screen_saver.h"
+#include "speech.h"
 #include "window/host.h"
 #include "window/layout.h"
 #include "window/window_logic.h"
@@ -86,6 +88,11 @@ private:
     void setFullScreen(bool on) override;
     void holdScreenAwake(bool hold) override;
     void quit(int status) override;
+    void speak(std::string_view text) override;
+    void stopSpeaking() override;
+    [[nodiscard]] bool canSpeak() override;
+    void announce(std::string_view text, window::Politeness politeness) override;
+    [[nodiscard]] bool reducedMotion() override;
     void scheduleWake(std::optional<runtime::SteadyTime> when) override;
     [[nodiscard]] window::FileSystem &files() override { return m_files; }
     [[nodiscard]] window::Store &store() override { return m_store; }
@@ -99,6 +106,8 @@ private:
     QPointer<qtfront::HistoryWindow> m_history;
     std::array<QLineEdit *, 3> m_fields {};
     std::array<QLabel *, 4> m_labels {};
+    // What screen readers are told, as the name of a label of no size.
+    QLabel *m_announcement = nullptr;
     QTimer m_wake;
     window::Placement m_placement;
     // Where the window was before full screen, to go back to.
@@ -109,5 +118,7 @@ private:
     QPointer<QMessageBox> m_timeUpBox;
     // Each box open now, by its message, for the logic to close.
     std::array<QPointer<QMessageBox>, 4> m_openBoxes;
+    qtfront::MotionSetting m_motion;
+    qtfront::Speech m_speech;
     window::WindowLogic m_logic;
 };

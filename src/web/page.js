@@ -329,6 +329,11 @@ var ostrevanePage = (function () {
         element.className = entry.kind;
         element.style.fontFamily = entry.font;
         element.style.fontWeight = entry.bold ? 'bold' : 'normal';
+        // The time and the rolling names change far too often to be read out as they change: what screen
+        // readers hear comes through the two regions of the page alone.
+        if (entry.kind !== 'button') {
+            element.setAttribute('aria-live', 'off');
+        }
         if (entry.kind === 'field') {
             element.type = 'text';
             element.value = entry.text;
@@ -798,6 +803,38 @@ var ostrevanePage = (function () {
         },
         // True when the browser keeps the list; else the one it kept before is forgotten too, so that the
         // next visit does not open with a list older than the one in use.
+        speak: function (value) {
+            if (!this.canSpeak()) {
+                return;
+            }
+            speechSynthesis.cancel();
+            var utterance = new SpeechSynthesisUtterance(value);
+            utterance.lang = 'zh-CN';
+            var voice = speechSynthesis.getVoices().filter(function (each) {
+                return /^zh[-_]CN$/i.test(each.lang);
+            })[0];
+            if (voice) {
+                utterance.voice = voice;
+            }
+            speechSynthesis.speak(utterance);
+        },
+        stopSpeaking: function () {
+            if (this.canSpeak()) {
+                speechSynthesis.cancel();
+            }
+        },
+        canSpeak: function () {
+            return typeof speechSynthesis === 'object' && typeof SpeechSynthesisUtterance === 'function';
+        },
+        // A new element each time, so that the same text told twice is heard twice.
+        announce: function (value, assertive) {
+            var said = document.createElement('span');
+            said.textContent = value;
+            document.getElementById(assertive ? 'alerted' : 'said').replaceChildren(said);
+        },
+        reducedMotion: function () {
+            return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches;
+        },
         remember: function (name, bytes) {
             try {
                 localStorage.setItem(storageKey, JSON.stringify({ name: name, bytes: toBase64(bytes) }));

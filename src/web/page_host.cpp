@@ -83,6 +83,13 @@ EM_JS(void, js_offer_export, (const char *name), { ostrevanePage.offerExport(UTF
 EM_JS(void, js_download, (const char *name, const char *bytes, int size), {
     ostrevanePage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
 });
+EM_JS(void, js_speak, (const char *text, int size), { ostrevanePage.speak(UTF8ToString(text, size)); });
+EM_JS(void, js_stop_speaking, (), { ostrevanePage.stopSpeaking(); });
+EM_JS(bool, js_can_speak, (), { return ostrevanePage.canSpeak(); });
+EM_JS(void, js_announce, (const char *text, int size, bool assertive), {
+    ostrevanePage.announce(UTF8ToString(text, size), assertive);
+});
+EM_JS(bool, js_reduced_motion, (), { return ostrevanePage.reducedMotion(); });
 // clang-format on
 
 namespace webfront {
@@ -444,6 +451,31 @@ void PageHost::quit(int status)
     const std::string text = std::string(window::kApplicationTitle) + " 已经退出（状态 "
         + std::to_string(status) + "）。重新载入这一页可以再次打开。";
     js_ended(text.c_str());
+}
+
+void PageHost::speak(std::string_view text)
+{
+    js_speak(text.data(), static_cast<int>(text.size()));
+}
+
+void PageHost::stopSpeaking()
+{
+    js_stop_speaking();
+}
+
+bool PageHost::canSpeak()
+{
+    return js_can_speak();
+}
+
+void PageHost::announce(std::string_view text, window::Politeness politeness)
+{
+    js_announce(text.data(), static_cast<int>(text.size()), politeness == window::Politeness::Assertive);
+}
+
+bool PageHost::reducedMotion()
+{
+    return js_reduced_motion();
 }
 
 void PageHost::scheduleWake(std::optional<runtime::SteadyTime> when)

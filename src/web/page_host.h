@@ -74,6 +74,11 @@ public:
     void setFullScreen(bool on) override;
     void holdScreenAwake(bool hold) override;
     void quit(int status) override;
+    void speak(std::string_view text) override;
+    void stopSpeaking() override;
+    [[nodiscard]] bool canSpeak() override;
+    void announce(std::string_view text, window::Politeness politeness) override;
+    [[nodiscard]] bool reducedMotion() override;
     void scheduleWake(std::optional<runtime::SteadyTime> when) override;
 
     [[nodiscard]] window::FileSystem &files() override { return m_files; }

@@ -795,6 +795,7 @@ void MainWindow::showWindow()
 {
     ShowWindow(handle(), m_showCommand);
     UpdateWindow(handle());
+    m_shownOnce = true;
 }
 
 void MainWindow::beep()
@@ -933,6 +934,36 @@ void MainWindow::holdScreenAwake(bool hold)
 void MainWindow::quit(int status)
 {
     PostQuitMessage(status);
+}
+
+void MainWindow::speak(std::string_view text)
+{
+    m_speech.say(text);
+}
+
+void MainWindow::stopSpeaking()
+{
+    m_speech.stop();
+}
+
+bool MainWindow::canSpeak()
+{
+    // The system menu is first built before the window shows; it is built again each time it opens.
+    return !m_shownOnce || m_speech.hasChineseVoice();
+}
+
+void MainWindow::announce(std::string_view text, window::Politeness politeness)
+{
+    if (m_announcement == nullptr) {
+        m_announcement = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0,
+            0, handle(), nullptr, nullptr, nullptr);
+    }
+    win32::announce(handle(), m_announcement, text, politeness);
+}
+
+bool MainWindow::reducedMotion()
+{
+    return clientAreaAnimationOff();
 }
 
 void MainWindow::scheduleWake(std::optional<runtime::SteadyTime> when)

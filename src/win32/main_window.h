@@ -7,6 +7,7 @@
 #include "handles.h"
 #include "history_window.h"
 #include "runtime/clock.h"
+#include "speech.h"
 #include "wake_timer.h"
 #include "window/host.h"
 #include "window/layout.h"
@@ -46,6 +47,8 @@ public:
     [[nodiscard]] HWND handle() const { return m_window.get(); }
     [[nodiscard]] HWND control(std::string_view name) const;
     [[nodiscard]] window::WindowLogic &logic() { return m_logic; }
+    // The label of no size whose text is what screen readers were told last; none before the first.
+    [[nodiscard]] HWND announcement() const { return m_announcement; }
     // What a label shows, which may be shorter than its window text.
     [[nodiscard]] std::string shownCaption(window::Label label) const;
 
@@ -123,6 +126,11 @@ private:
     void setFullScreen(bool on) override;
     void holdScreenAwake(bool hold) override;
     void quit(int status) override;
+    void speak(std::string_view text) override;
+    void stopSpeaking() override;
+    [[nodiscard]] bool canSpeak() override;
+    void announce(std::string_view text, window::Politeness politeness) override;
+    [[nodiscard]] bool reducedMotion() override;
     void scheduleWake(std::optional<runtime::SteadyTime> when) override;
     [[nodiscard]] window::FileSystem &files() override { return m_files; }
     [[nodiscard]] window::Store &store() override { return m_store; }
@@ -183,6 +191,10 @@ private:
     // The file name each Save dialog posted and not yet opened offers.
     std::deque<std::string> m_pendingExports;
     HWND m_lastFocus = nullptr;
+    HWND m_announcement = nullptr;
+    Speech m_speech;
+    // Shown once: the system's voices are looked for only after that.
+    bool m_shownOnce = false;
     // What each numbered item of the open or next menu chooses, and how many items the system menu has
     // of its own.
     std::vector<window::MenuChoice> m_menuChoices;

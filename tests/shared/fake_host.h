@@ -88,6 +88,10 @@ public:
     std::vector<std::string> errors;
     // Each hold and release of the screen, apart from the other calls.
     std::vector<std::string> holds;
+    // What is said aloud and told to screen readers, in order, apart from the other calls.
+    std::vector<std::string> heard;
+    bool voice = true;
+    bool calm = false;
     std::optional<runtime::SteadyTime> wakeAt;
     std::vector<window::Message> openBoxes;
     std::optional<int> quitStatus;
@@ -248,6 +252,15 @@ public:
         quitStatus = status;
         record("quit " + std::to_string(status));
     }
+    void speak(std::string_view text) override { heard.push_back("speak " + std::string(text)); }
+    void stopSpeaking() override { heard.emplace_back("stop speaking"); }
+    [[nodiscard]] bool canSpeak() override { return voice; }
+    void announce(std::string_view text, window::Politeness politeness) override
+    {
+        heard.push_back(std::string(politeness == window::Politeness::Polite ? "polite " : "assertive ")
+            + std::string(text));
+    }
+    [[nodiscard]] bool reducedMotion() override { return calm; }
     void scheduleWake(std::optional<runtime::SteadyTime> when) override { wakeAt = when; }
     [[nodiscard]] window::FileSystem &files() override { return fakeFiles; }
     [[nodiscard]] window::Store &store() override { return forward; }

@@ -1048,6 +1048,177 @@ private Q_SLOTS:
         QCOMPARE(rig.logic.caption(Label::Label3), "看谁最幸运？"s);
     }
 
+    // Each step of a script: "toggle" the read-aloud item, "draw" to the end, "roll" short of the end,
+    // "count" a countdown from three seconds to the alarm, "close" the window.
+    void whatIsHeardAroundADraw_data()
+    {
+        QTest::addColumn<std::string>("script");
+        QTest::addColumn<bool>("voice");
+        QTest::addColumn<std::string>("heard");
+        QTest::newRow("off at first: the name told to screen readers, not said")
+            << "draw"s << true << "polite Ann"s;
+        QTest::newRow("on: the name said once when it settles")
+            << "toggle draw"s << true << "polite Ann|speak Ann"s;
+        QTest::newRow("nothing while rolling") << "toggle roll"s << true << ""s;
+        QTest::newRow("a new draw cuts off the name still being said")
+            << "toggle draw roll"s << true << "polite Ann|speak Ann|stop speaking"s;
+        QTest::newRow("nobody left: told, not said")
+            << "toggle draw draw"s << true << "polite Ann|speak Ann|stop speaking|polite 都抽过了，按复位"s;
+        QTest::newRow("turned off while speaking: cut off")
+            << "toggle draw toggle"s << true << "polite Ann|speak Ann|stop speaking"s;
+        QTest::newRow("turned off when nothing was said: nothing to stop")
+            << "toggle toggle draw"s << true << "polite Ann"s;
+        QTest::newRow("closing the window cuts off the name")
+            << "toggle draw close"s << true << "polite Ann|speak Ann|stop speaking"s;
+        QTest::newRow("no Chinese voice: the item stays off") << "toggle draw"s << false << "polite Ann"s;
+        QTest::newRow("the time up told once, cutting in; the seconds never")
+            << "count"s << true << "assertive 时间到！"s;
+        QTest::newRow("after the time up, a draw as before")
+            << "toggle count draw"s << true << "assertive 时间到！|polite Ann|speak Ann"s;
+    }
+    void whatIsHeardAroundADraw()
+    {
+        QFETCH(std::string, script);
+        QFETCH(bool, voice);
+        QFETCH(std::string, heard);
+        Rig rig("Ann\n");
+        rig.host.voice = voice;
+        rig.settled();
+        QVERIFY(rig.host.heard.empty());
+        std::size_t from = 0;
+        while (from < script.size()) {
+            const std::size_t end = std::min(script.find(' ', from), script.size());
+            const std::string step = script.substr(from, end - from);
+            from = end + 1;
+            if (step == "toggle") {
+                rig.logic.menuChosen({window::Command::ReadAloud});
+            } else if (step == "draw" || step == "roll") {
+                rig.logic.clicked(Button::Command4);
+                rig.run(step == "draw" ? 2s : 1999ms);
+            } else if (step == "count") {
+                rig.host.fields = {"0", "0", "3"};
+                rig.logic.clicked(Button::Command1);
+                rig.run(4s);
+                rig.closeBox();
+            } else if (step == "close") {
+                rig.logic.closing();
+            }
+        }
+        QCOMPARE(joined(rig.host.heard), heard);
+    }
+
+    void readingAloudIsRemembered_data()
+    {
+        QTest::addColumn<std::string>("stored");
+        QTest::addColumn<bool>("voice");
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<std::string>("heard");
+        QTest::newRow("never set: off") << ""s << true << "朗读抽中的名字"s << true << false << "polite Ann"s;
+        QTest::newRow("remembered on")
+            << "readAloud=1\n"s << true << "朗读抽中的名字"s << true << true << "polite Ann|speak Ann"s;
+        QTest::newRow("remembered off")
+            << "readAloud=0\n"s << true << "朗读抽中的名字"s << true << false << "polite Ann"s;
+        QTest::newRow("remembered on, but no Chinese voice here")
+            << "readAloud=1\n"s << false << "朗读抽中的名字（没有中文语音）"s << false << false
+            << "polite Ann"s;
+    }
+    void readingAloudIsRemembered()
+    {
+        QFETCH(std::string, stored);
+        QFETCH(bool, voice);
+        QFETCH(std::string, text);
+        QFETCH(bool, enabled);
+        QFETCH(bool, checked);
+        QFETCH(std::string, heard);
+        Rig rig("Ann\n");
+        if (!stored.empty()) {
+            rig.host.memoryStore.documents["settings"] = stored;
+        }
+        rig.host.voice = voice;
+        rig.settled();
+        const std::vector<window::MenuItem> items = rig.logic.menu();
+        const auto item = std::find_if(items.begin(), items.end(),
+            [](const window::MenuItem &each) { return each.choice.command == window::Command::ReadAloud; });
+        QVERIFY(item != items.end());
+        QCOMPARE(item->kind, window::MenuItem::Kind::Toggle);
+        QCOMPARE(item->text, text);
+        QCOMPARE(item->enabled, enabled);
+        QCOMPARE(item->checked, checked);
+        rig.logic.clicked(Button::Command4);
+        rig.run(2s);
+        QCOMPARE(joined(rig.host.heard), heard);
+    }
+
+    void theWarningAndTheTimeUpAreEachAnnouncedOnce()
+    {
+        Rig rig;
+        rig.settled();
+        rig.logic.menuChosen({window::Command::WarningLead, 30});
+        rig.host.fields = {"0", "0", "32"};
+        rig.logic.clicked(Button::Command1);
+        rig.run(40s);
+        // The seconds between are never announced.
+        QCOMPARE(joined(rig.host.heard), "polite 快到时间了|assertive 时间到！"s);
+    }
+
+    void aChoiceOfReadingAloudIsKept()
+    {
+        Rig rig;
+        rig.settled();
+        rig.logic.menuChosen({window::Command::ReadAloud});
+        QCOMPARE(rig.host.memoryStore.documents["settings"], "readAloud=1\n"s);
+        rig.logic.menuChosen({window::Command::ReadAloud});
+        QCOMPARE(rig.host.memoryStore.documents["settings"], "readAloud=0\n"s);
+    }
+
+    void aCalmDrawShowsOnlyTheName_data()
+    {
+        QTest::addColumn<bool>("calm");
+        QTest::addColumn<int>("fewestPaints");
+        QTest::addColumn<int>("mostPaints");
+        QTest::newRow("as usual: the names roll") << false << 100 << 2000 / 16 + 2;
+        QTest::newRow("less motion asked for: the label still until the name") << true << 0 << 0;
+    }
+    void aCalmDrawShowsOnlyTheName()
+    {
+        QFETCH(bool, calm);
+        QFETCH(int, fewestPaints);
+        QFETCH(int, mostPaints);
+        std::string names;
+        for (int i = 0; i < 30; ++i) {
+            names += "Name " + std::to_string(i) + "\n";
+        }
+        // The same draw with the same numbers, once as usual: the calm one must settle on the same name.
+        Rig usual(names);
+        usual.settled();
+        usual.logic.random().seed(11);
+        usual.logic.clicked(Button::Command4);
+        usual.run(2s);
+        Rig rig(names);
+        rig.host.calm = calm;
+        rig.settled();
+        rig.logic.random().seed(11);
+        rig.logic.clicked(Button::Command4);
+        rig.host.label2Paints = 0;
+        rig.run(1999ms);
+        QVERIFY2(rig.host.label2Paints >= fewestPaints && rig.host.label2Paints <= mostPaints,
+            std::to_string(rig.host.label2Paints).c_str());
+        if (calm) {
+            QCOMPARE(rig.host.painted[1], ""s);
+        }
+        rig.run(1ms);
+        QCOMPARE(rig.logic.caption(Label::Label2), usual.logic.caption(Label::Label2));
+        QCOMPARE(rig.host.painted[1], rig.logic.caption(Label::Label2));
+        // The system's setting is asked at each draw.
+        rig.host.calm = !calm;
+        rig.host.label2Paints = 0;
+        rig.logic.clicked(Button::Command4);
+        rig.run(1999ms);
+        QCOMPARE(rig.host.label2Paints == 0, !calm);
+    }
+
     void creditsChangeNeitherTool()
     {
         Rig rig;

@@ -254,13 +254,13 @@ struct MenuItem
     bool checked;
 };
 
-std::optional<MenuItem> fullScreenItem(HWND window)
+std::optional<MenuItem> fullScreenItem(HWND window, std::string_view text = window::kFullScreenMenuText)
 {
     const HMENU menu = GetSystemMenu(window, FALSE);
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        wchar_t text[64] {};
-        GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
-        if (win32::narrow(text).starts_with(window::kFullScreenMenuText)) {
+        wchar_t shown[64] {};
+        GetMenuStringW(menu, static_cast<UINT>(i), shown, 64, MF_BYPOSITION);
+        if (win32::narrow(shown).starts_with(text)) {
             const UINT command = GetMenuItemID(menu, i);
             return MenuItem {command, (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0};
         }
@@ -1221,6 +1221,80 @@ private Q_SLOTS:
         drawAName();
         const std::string name = textOf(control("Label2"));
         QVERIFY2(std::find(drawn.begin(), drawn.end(), name) != drawn.end(), name.c_str());
+    }
+
+    // Wine has no voice for Chinese (nor any other): the item says so, and choosing it changes nothing.
+    void withoutAChineseVoiceReadingAloudStaysOff()
+    {
+        start("Ann\r\n");
+        const HWND window = m_window->handle();
+        SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSystemMenu(window, FALSE)),
+            MAKELPARAM(0, TRUE));
+        const std::optional<MenuItem> item = fullScreenItem(window, window::kReadAloudMenuText);
+        QVERIFY(item);
+        wchar_t text[64] {};
+        GetMenuStringW(GetSystemMenu(window, FALSE), item->command, text, 64, MF_BYCOMMAND);
+        QCOMPARE(win32::narrow(text), std::string(window::kNoVoiceMenuText));
+        QVERIFY(!item->checked);
+        QVERIFY(GetMenuState(GetSystemMenu(window, FALSE), item->command, MF_BYCOMMAND) & MF_GRAYED);
+        m_window->logic().menuChosen({window::Command::ReadAloud});
+        drawAName();
+        QVERIFY(!fullScreenItem(window, window::kReadAloudMenuText)->checked);
+    }
+
+    // What screen readers were told last stays as the text of a label of no size, below the controls.
+    void theNameAndTheTimeUpAreToldToScreenReaders()
+    {
+        win32::Dialogs dialogs;
+        dialogs.ask = [](HWND, window::Message, std::string_view) { return window::Answer::Ok; };
+        m_window->setDialogs(std::move(dialogs));
+        start("Ann\r\n");
+        QVERIFY(m_window->announcement() == nullptr);
+        SendMessageW(control("Command4"), BM_CLICK, 0, 0);
+        // A roll of one name shows it from the start: what counts is the draw's end.
+        window::WindowLogic &logic = m_window->logic();
+        QCOMPARE(runUntil(*m_window, [&logic] { return !logic.isTimerEnabled(window::TimerId::Timer3); }), 0);
+        const HWND told = m_window->announcement();
+        QVERIFY(told != nullptr);
+        QCOMPARE(textOf(told), std::string("Ann"));
+        RECT size {};
+        GetClientRect(told, &size);
+        QCOMPARE(size.right, 0L);
+        QCOMPARE(size.bottom, 0L);
+        QCOMPARE(GetWindow(m_window->handle(), GW_CHILD), control(window::kFocusOrder.front()));
+        SetWindowTextW(control("m"), L"0");
+        SetWindowTextW(control("s"), L"1");
+        SendMessageW(control("Command1"), BM_CLICK, 0, 0);
+        QCOMPARE(runUntil(*m_window, [told] { return textOf(told) == "时间到！"; }), 0);
+    }
+
+    // With the system's client-area animations off, the draw label shows no name until the one drawn.
+    void aCalmDrawWhereAnimationsAreOff()
+    {
+        BOOL animations = TRUE;
+        if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0)
+            || !SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0, reinterpret_cast<void *>(FALSE), 0)) {
+            QSKIP("this system keeps no client-area animation setting");
+        }
+        start("Ann\r\nBob\r\nCy\r\n");
+        std::vector<std::string> shown;
+        window::WindowLogic &logic = m_window->logic();
+        SendMessageW(control("Command4"), BM_CLICK, 0, 0);
+        const int status = runUntil(*m_window, [&] {
+            const std::string now = m_window->shownCaption(window::Label::Label2);
+            if (shown.empty() || shown.back() != now) {
+                shown.push_back(now);
+            }
+            return !logic.isTimerEnabled(window::TimerId::Timer3);
+        });
+        SystemParametersInfoW(
+            SPI_SETCLIENTAREAANIMATION, 0, reinterpret_cast<void *>(static_cast<INT_PTR>(animations)), 0);
+        QCOMPARE(status, 0);
+        shown.push_back(m_window->shownCaption(window::Label::Label2));
+        shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+        QCOMPARE(shown.size(), std::size_t {2});
+        QCOMPARE(shown.front(), std::string());
+        QCOMPARE(shown.back(), logic.caption(window::Label::Label2));
     }
 
     void stackingOrderPutsTheFocusOrderOnTop()

@@ -96,6 +96,12 @@ inline constexpr std::array<AnswerSpec, 2> kClearHistoryAnswers {{
     return kOkAnswers;
 }
 
+// How an announcement reaches a screen reader: after what it is reading, or cutting into it.
+enum class Politeness {
+    Polite,
+    Assertive,
+};
+
 // The date and time on the wall clock, as the host's calendar gives them.
 struct WallTime
 {
@@ -287,6 +293,20 @@ public:
     virtual void holdScreenAwake(bool hold) = 0;
     // Ends the program with the status; a host that cannot end (a page) stops taking input.
     virtual void quit(int status) = 0;
+
+    // Says the text aloud once in Mandarin through the system's speech, cutting off what it was saying.
+    // Returns at once: the speech goes on by itself.
+    virtual void speak(std::string_view text) = 0;
+    // Cuts off what is still being said; nothing when all is quiet.
+    virtual void stopSpeaking() = 0;
+    // Whether the system has a voice for Chinese. Asked whenever the menu is built and before speaking; a
+    // host that must look for one does so once, not before the window shows, and keeps the answer.
+    [[nodiscard]] virtual bool canSpeak() = 0;
+    // Tells a screen reader the text once, without moving the focus: politely after what it is reading,
+    // or assertively, cutting in.
+    virtual void announce(std::string_view text, Politeness politeness) = 0;
+    // The system asks for less motion on the screen (its animations turned off).
+    [[nodiscard]] virtual bool reducedMotion() = 0;
 
     // Call WindowLogic::wake at this time (at once when it has passed); nothing: no timer is on. A wake
     // may come early or late; every wake leaves the host asked again for the next one.

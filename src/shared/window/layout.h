@@ -117,6 +117,11 @@ inline constexpr std::string_view kFullScreenMenuText = "全屏显示";
 inline constexpr std::string_view kClassesMenuText = "班级";
 inline constexpr std::string_view kFairMenuText = "跨课不重复";
 inline constexpr std::string_view kFullScreenKey = "F11";
+// The item that has each drawn name read aloud, and what it says where the system has no Chinese voice.
+inline constexpr std::string_view kReadAloudMenuText = "朗读抽中的名字";
+inline constexpr std::string_view kNoVoiceMenuText = "朗读抽中的名字（没有中文语音）";
+// What screen readers are told when the time is up, as the box says it.
+inline constexpr std::string_view kTimeUpText = "时间到！";
 
 // Where the layout goes on a surface: every position, size and font multiplied by one factor, then moved.
 struct Placement

@@ -21,6 +21,7 @@ enum class Command {
     SwitchClass,
     FairRounds,
     History,
+    ReadAloud,
 };
 
 struct MenuChoice

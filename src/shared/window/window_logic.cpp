@@ -639,6 +639,13 @@ std::vector<MenuItem> WindowLogic::menu() const
     history.text = kHistoryMenuText;
     history.choice = {Command::History};
     history.enabled = !m_classPath.empty();
+    MenuItem &readAloud = items.emplace_back();
+    readAloud.kind = MenuItem::Kind::Toggle;
+    readAloud.choice = {Command::ReadAloud};
+    // Without a Chinese voice the item says so and stays off, whatever was remembered.
+    readAloud.enabled = m_host.canSpeak();
+    readAloud.text = readAloud.enabled ? kReadAloudMenuText : kNoVoiceMenuText;
+    readAloud.checked = readAloud.enabled && m_settings.flag(kReadAloudSetting, false);
     return items;
 }
 
@@ -728,8 +735,41 @@ void WindowLogic::menuChosen(const MenuChoice &choice)
             showHistory();
         }
         break;
+    case Command::ReadAloud: {
+        const bool on = !m_settings.flag(kReadAloudSetting, false);
+        if (on && !m_host.canSpeak()) {
+            break;
+        }
+        m_settings.setFlag(kReadAloudSetting, on);
+        if (!on) {
+            stopSpeaking();
+        }
+        break;
+    }
     }
     reschedule();
+}
+
+bool WindowLogic::readsAloud() const
+{
+    return m_settings.flag(kReadAloudSetting, false) && m_host.canSpeak();
+}
+
+void WindowLogic::stopSpeaking()
+{
+    if (m_speaking) {
+        m_speaking = false;
+        m_host.stopSpeaking();
+    }
+}
+
+void WindowLogic::tellSettled(const std::string &text, bool name)
+{
+    m_host.announce(text, Politeness::Polite);
+    if (name && readsAloud()) {
+        m_speaking = true;
+        m_host.speak(text);
+    }
 }
 
 int WindowLogic::warningLead() const
@@ -761,6 +801,7 @@ std::vector<int> WindowLogic::recentTimes() const
 
 void WindowLogic::closing()
 {
+    stopSpeaking();
     if (m_screenHeld) {
         m_screenHeld = false;
         m_host.holdScreenAwake(false);
@@ -973,6 +1014,10 @@ void WindowLogic::setRollingCaption(const std::string &text)
         return;
     }
     shown = text;
+    // The name the roll stops on still decides the draw; only the painting is left out.
+    if (m_calmRoll) {
+        return;
+    }
     const auto now = m_clock.now();
     if (!m_label2Painted || now - *m_label2Painted >= kFramePeriod) {
         flushLabel2();
@@ -1062,6 +1107,8 @@ void WindowLogic::warnIfDue(int before, int after)
     if (alarmSound() != AlarmSound::Silent) {
         m_host.playSound(sound::Sound::Chime);
     }
+    // Once, politely: the seconds that follow are not announced.
+    m_host.announce(stageDescription(FieldStage::Warning), Politeness::Polite);
 }
 
 void WindowLogic::soundAlarm()
@@ -1122,7 +1169,9 @@ void WindowLogic::countdownTick()
             m_counting = false;
         }
         soundAlarm();
-        m_host.showMessage(Message::TimeUp, "时间到！");
+        // Once, cutting into whatever the screen reader was saying; the seconds before it never are.
+        m_host.announce(kTimeUpText, Politeness::Assertive);
+        m_host.showMessage(Message::TimeUp, std::string(kTimeUpText));
         return;
     }
     if (time.h != before.h) {
@@ -1156,6 +1205,9 @@ void WindowLogic::startDraw()
     if (m_fair && lots::HasNames(m_roster) && !lots::HasUndrawn(m_roster)) {
         newRound();
     }
+    stopSpeaking();
+    // Asked at each draw, so a change of the system's setting holds from the next one.
+    m_calmRoll = m_host.reducedMotion();
     const auto now = m_clock.now();
     timer(TimerId::Timer4).setEnabled(true, now);
     timer(TimerId::Timer3).setEnabled(true, now);
@@ -1179,11 +1231,15 @@ void WindowLogic::settleDraw()
         lots::MarkDrawn(m_roster, m_captions[index(Label::Label2)]);
     } else if (auto winner = lots::SettleDraw(m_roster, m_captions[index(Label::Label2)], m_random.next())) {
         recordDraw(*winner);
+        m_calmRoll = false;
         setCaption(Label::Label2, std::move(*winner));
+        tellSettled(m_captions[index(Label::Label2)], true);
     } else {
         // Nobody left to draw: say so rather than show an old winner as a new one.
+        m_calmRoll = false;
         setCaption(Label::Label2, {});
         setCaption(Label::Label3, std::string(lots::HasNames(m_roster) ? kAllDrawn : kNoNames));
+        tellSettled(m_captions[index(Label::Label3)], false);
     }
     timer(TimerId::Timer4).setEnabled(false, now);
 }

@@ -81,6 +81,8 @@ public:
     void fullScreenToggled();
     // The window's menu as it stands now, for a host to show: the background menu and the system menu.
     [[nodiscard]] std::vector<MenuItem> menu() const;
+    // The setting that has each drawn name read aloud.
+    static constexpr std::string_view kReadAloudSetting = "readAloud";
     // An item of menu() was chosen.
     void menuChosen(const MenuChoice &choice);
     // The history window's buttons, and its closing.
@@ -153,6 +155,10 @@ private:
     // Says once on the prompt (and in full to the log) what went wrong with the memory.
     void showNotice();
     [[nodiscard]] std::vector<std::string> rosterNames() const;
+    // The draw's outcome for the ear: a screen reader told once, and the name said aloud if asked for.
+    void tellSettled(const std::string &text, bool name);
+    void stopSpeaking();
+    [[nodiscard]] bool readsAloud() const;
 
     // True when the list is now the roster; else its error box is open.
     bool loadClassList(const std::string &path);
@@ -218,6 +224,10 @@ private:
     bool m_fullScreen = false;
     bool m_screenHeld = false;
     bool m_label2Stale = false;
+    // The roll runs unseen: the system asks for less motion, so the label stays still until the name.
+    bool m_calmRoll = false;
+    // Something was said aloud that may not have finished.
+    bool m_speaking = false;
     std::optional<runtime::SteadyTime> m_label2Painted;
     std::optional<runtime::SteadyTime> m_scheduledWake;
     std::optional<runtime::SteadyTime> m_rollWoken;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace qtfront {
+
+// Speaks through speech-dispatcher in Mandarin. Every call returns at once: a thread of its own opens the
+// connection on the first call (starting the service if need be) and talks to it, so neither start-up
+// nor a draw waits for the service. Where the program was built without it, nothing is said.
+class Speech
+{
+public:
+    Speech() = default;
+    ~Speech();
+    Speech(const Speech &) = delete;
+    Speech &operator=(const Speech &) = delete;
+
+    // Whether this build can speak at all.
+    [[nodiscard]] static bool available();
+    // Cuts off what is being said and says the text.
+    void say(std::string text);
+    void stop();
+
+private:
+    struct Request
+    {
+        bool stop = false;
+        std::string text;
+    };
+
+    void post(Request request);
+    void run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_posted;
+    std::deque<Request> m_requests;
+    bool m_ending = false;
+    std::thread m_thread;
+};
+
+} // namespace qtfront
