@@ -9,6 +9,7 @@ namespace window {
 // preset) carry it in MenuChoice::value.
 enum class Command {
     FullScreen,
+    SmallWindow,
 };
 
 struct MenuChoice

@@ -8,6 +8,7 @@
 #include "runtime/schedule.h"
 #include "window/menu.h"
 #include "window/settings.h"
+#include "window/small_view.h"
 #include "window/text_fit.h"
 
 #include <array>
@@ -61,6 +62,12 @@ public:
     // parts add up until they make a whole notch, as touchpads and fine wheels send them.
     void wheelTurned(Field field, int delta);
     void fullScreenToggled();
+    // From the full window to the small one over the slides, or back; everything else stays as it is.
+    void smallWindowToggled();
+    void smallButtonClicked(SmallButton button);
+    // The small window was dragged to a new place (its corner on the screen).
+    void smallWindowMoved(ScreenPoint at);
+    [[nodiscard]] bool isSmallWindow() const { return m_small.isShown(); }
     // The window's menu as it stands now, for a host to show: the background menu and the system menu.
     [[nodiscard]] std::vector<MenuItem> menu() const;
     // An item of menu() was chosen.
@@ -124,6 +131,7 @@ private:
     runtime::Clock &m_clock;
     runtime::Random m_random;
     Settings m_settings;
+    SmallView m_small;
     lots::Roster m_roster;
     std::array<runtime::IntervalSchedule, 4> m_timers;
     std::array<std::string, 4> m_captions;
@@ -139,6 +147,8 @@ private:
     std::string m_listFolder;
     bool m_started = false;
     bool m_fullScreen = false;
+    // Full screen is left for the small window and taken again on the way back.
+    bool m_fullScreenBeforeSmall = false;
     bool m_screenHeld = false;
     bool m_label2Stale = false;
     std::optional<runtime::SteadyTime> m_label2Painted;
