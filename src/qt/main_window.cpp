@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextStream>
 #include <QWheelEvent>
@@ -111,8 +112,12 @@ MainWindow::MainWindow(runtime::Clock &clock, QWidget *parent)
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, [this] { m_logic.wake(); });
+    m_small = std::make_unique<qtfront::SmallWindow>(
+        [this](window::SmallButton button) { m_logic.smallButtonClicked(button); },
+        [this](window::ScreenPoint at) { m_logic.smallWindowMoved(at); });
     for (const auto &binding : {std::pair {QKeySequence(Qt::Key_F11), window::Key::FullScreen},
-             std::pair {QKeySequence(Qt::Key_Escape), window::Key::Escape}}) {
+             std::pair {QKeySequence(Qt::Key_Escape), window::Key::Escape},
+             std::pair {QKeySequence(Qt::Key_F10), window::Key::SmallWindow}}) {
         auto *shortcut = new QShortcut(binding.first, this);
         const window::Key key = binding.second;
         connect(shortcut, &QShortcut::activated, this, [this, key] { m_logic.keyPressed(key); });
@@ -442,6 +447,10 @@ void MainWindow::showMessage(window::Message message, std::string_view text)
         }
     };
     if (message == window::Message::TimeUp && !m_timeUpBox.isNull()) {
+        // Over the slides as the small window is: the lesson's time is over, so the box may take the focus.
+        if (m_small->isVisible()) {
+            m_timeUpBox->setWindowFlag(Qt::WindowStaysOnTopHint);
+        }
         qtfront::openMessage(m_timeUpBox, message, fromUtf8(text), closed);
         m_timeUpBox.clear();
         return;
@@ -528,4 +537,36 @@ std::string MainWindow::formatClock(const window::WallTime &when, window::ClockF
 {
     const QDateTime at(QDate(when.year, when.month, when.day), QTime(when.hour, when.minute, when.second));
     return qtfront::dateTimeText(at, QLocale::system(), form).toStdString();
+}
+
+void MainWindow::showSmallWindow(bool on, window::ScreenPoint at)
+{
+    // One of the two is always on the screen: the program never looks closed.
+    if (on) {
+        m_small->move(at.left, at.top);
+        m_small->show();
+        hide();
+    } else {
+        show();
+        m_small->hide();
+        activateWindow();
+    }
+}
+
+void MainWindow::setSmallCaption(window::SmallLabel label, const window::Caption &caption)
+{
+    m_small->setCaption(label, caption);
+}
+
+int MainWindow::smallLabelWidth(window::SmallLabel label) const
+{
+    return m_small->labelWidth(label);
+}
+
+window::SmallWindowRoom MainWindow::smallWindowRoom() const
+{
+    const QWidget *shown = m_small->isVisible() ? static_cast<const QWidget *>(m_small.get()) : this;
+    const QScreen *screen = shown->screen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    return {{area.left(), area.top(), area.width(), area.height()}, m_small->width(), m_small->height()};
 }

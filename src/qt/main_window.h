@@ -3,6 +3,7 @@
 #include "files.h"
 #include "runtime/clock.h"
 #include "screen_saver.h"
+#include "small_window.h"
 #include "window/host.h"
 #include "window/layout.h"
 #include "window/window_logic.h"
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -34,6 +36,7 @@ public:
     // See WindowLogic::start: the window shows once its class list has been read.
     void start(const std::optional<std::string> &list = std::nullopt) { m_logic.start(list); }
     [[nodiscard]] window::WindowLogic &logic() { return m_logic; }
+    [[nodiscard]] qtfront::SmallWindow *smallWindow() const { return m_small.get(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,6 +85,11 @@ private:
     [[nodiscard]] std::string decodeLegacy(std::string_view bytes) override;
     [[nodiscard]] window::WallTime readWallClock() override;
     [[nodiscard]] std::string formatClock(const window::WallTime &when, window::ClockForm form) override;
+    [[nodiscard]] bool canShowSmallWindow() const override { return true; }
+    void showSmallWindow(bool on, window::ScreenPoint at) override;
+    void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
+    [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
+    [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 
     runtime::Clock &m_clock;
     qtfront::Files m_files;
@@ -97,5 +105,7 @@ private:
     qtfront::ScreenSaverInhibitor m_screenSaver;
     // The alarm's box, built ahead of the alarm.
     QPointer<QMessageBox> m_timeUpBox;
+    // A window of its own, not a child: it shows while this one is hidden.
+    std::unique_ptr<qtfront::SmallWindow> m_small;
     window::WindowLogic m_logic;
 };

@@ -129,6 +129,20 @@ EMSCRIPTEN_KEEPALIVE void ostrevane_menu_chosen(int command, int value)
     }
 }
 
+EMSCRIPTEN_KEEPALIVE void ostrevane_small_clicked(int index)
+{
+    if (auto *host = live(); host && index >= 0 && index <= static_cast<int>(window::SmallButton::Back)) {
+        host->logic().smallButtonClicked(static_cast<window::SmallButton>(index));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_small_closed()
+{
+    if (auto *host = live()) {
+        host->smallWindowClosed();
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE bool ostrevane_is_full_screen()
 {
     auto *host = live();

@@ -3,6 +3,7 @@
 #include "window/host.h"
 #include "window/layout.h"
 #include "window/menu.h"
+#include "window/small_layout.h"
 
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ namespace webfront {
 // Everything the page's script needs to build the window, as JSON: the caption, each control of the
 // layout table in creation order with its text, font, colours and place in the tab order.
 [[nodiscard]] std::string layoutJson();
+// The small window over the slides, for page.js to build in a Picture-in-Picture window: its title, size
+// and controls with their places in CSS pixels, fonts and colours.
+[[nodiscard]] std::string smallLayoutJson();
 // The window's menu for page.js to show: kind is MenuItem::Kind's number, command and value its choice.
 [[nodiscard]] std::string menuJson(const std::vector<window::MenuItem> &items);
 
