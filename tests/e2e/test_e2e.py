@@ -367,8 +367,10 @@ class EndToEnd(unittest.TestCase):
 
     def test_the_small_window_draws_without_taking_the_focus(self):
         app = self.start()
-        app.point_at(app.control("Command2"))
+        # The key goes to the window that has the keyboard: the program's, once clicked.
+        app.click("Label3")
         xdotool("key", "F10")
+        self.assertIsNone(app.process.poll())
         small = app.small_window()
         self.assertFalse(any(top.name == CAPTION and showing(top) for top in app.top_levels()))
         self.assertEqual(app.small_labels(), ("0:05:00", ""))
