@@ -381,8 +381,8 @@ class EndToEnd(unittest.TestCase):
         # Another program has the keyboard, as a slide show has it.
         slides = desktop.start(["xmessage", "-name", "slides", "-geometry", "600x300+0+300", "slides"])
         self.addCleanup(slides.terminate)
-        slides_id = wait_for(lambda: subprocess.run(["xdotool", "search", "--pid", str(slides.pid)],
-                                                    capture_output=True, text=True).stdout.split(), what="the slides")[0]
+        slides_id = wait_for(lambda: subprocess.run(["xdotool", "search", "--classname", "^slides$"],
+                                                    capture_output=True, text=True).stdout.split(), what="the slides")[-1]
         xdotool("windowactivate", "--sync", slides_id)
         focused = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
         button = next(c for c in walk(small) if c.getRoleName() == "push button" and c.name == "抽签")
