@@ -42,8 +42,12 @@ void setColours(QWidget *widget, const QColor &text, const QColor &background)
 
 SmallWindow::SmallWindow(
     std::function<void(window::SmallButton)> clicked, std::function<void(window::ScreenPoint)> moved)
-    : QWidget(
-        nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(nullptr,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+            | Qt::WindowDoesNotAcceptFocus
+            // Unmanaged on X11: a window manager puts a focused full-screen window above every window it
+            // manages, even those marked above, but never above one it does not manage.
+            | Qt::X11BypassWindowManagerHint)
     , m_moved(std::move(moved))
 {
     setObjectName(QStringLiteral("smallWindow"));
