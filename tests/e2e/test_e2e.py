@@ -402,6 +402,24 @@ class EndToEnd(unittest.TestCase):
         xdotool("click", 1)
         wait_for(lambda: app.text("Label2") == drawn, timeout=30, what="the full window with the same name")
 
+    def test_time_up_over_the_small_window(self):
+        app = self.start()
+        app.type_into("m", "0")
+        app.type_into("s", "2")
+        app.click("Label3")
+        xdotool("key", "F10")
+        small = app.small_window()
+        start = next(c for c in walk(small) if c.getRoleName() == "push button" and c.name == "开始/停止")
+        app.point_at(start)
+        xdotool("click", 1)
+        title, text, _ = app.box()
+        self.assertEqual((title, text), (TITLE, "时间到！"))
+        app.press_box_button()
+        # The box was the last window the program had on the screen but the small one: it still runs.
+        time.sleep(1)
+        self.assertIsNone(app.process.poll())
+        self.assertEqual(app.small_labels()[0], "0:00:00")
+
     def test_bad_class_list_ends_with_a_message(self):
         for what, class_list, says in (("missing", None, "找不到"), ("1002 lines", b"x\r\n" * 1002, "1001")):
             with self.subTest(what=what):
