@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -129,8 +130,12 @@ MainWindow::MainWindow(runtime::Clock &clock, QWidget *parent)
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, [this] { m_logic.wake(); });
+    m_small = std::make_unique<qtfront::SmallWindow>(
+        [this](window::SmallButton button) { m_logic.smallButtonClicked(button); },
+        [this](window::ScreenPoint at) { m_logic.smallWindowMoved(at); });
     for (const auto &binding : {std::pair {QKeySequence(Qt::Key_F11), window::Key::FullScreen},
-             std::pair {QKeySequence(Qt::Key_Escape), window::Key::Escape}}) {
+             std::pair {QKeySequence(Qt::Key_Escape), window::Key::Escape},
+             std::pair {QKeySequence(Qt::Key_F10), window::Key::SmallWindow}}) {
         auto *shortcut = new QShortcut(binding.first, this);
         const window::Key key = binding.second;
         connect(shortcut, &QShortcut::activated, this, [this, key] { m_logic.keyPressed(key); });
@@ -511,6 +516,10 @@ void MainWindow::showMessage(window::Message message, std::string_view text)
     const auto closed = [this, message](window::Answer answer) { m_logic.messageClosed(message, answer); };
     QPointer<QMessageBox> &open = m_openBoxes.at(static_cast<std::size_t>(message));
     if (message == window::Message::TimeUp && !m_timeUpBox.isNull()) {
+        // Over the slides as the small window is: the lesson's time is over, so the box may take the focus.
+        if (m_small->isVisible()) {
+            m_timeUpBox->setWindowFlag(Qt::WindowStaysOnTopHint);
+        }
         qtfront::openMessage(m_timeUpBox, message, fromUtf8(text), closed);
         open = m_timeUpBox;
         m_timeUpBox.clear();
@@ -691,4 +700,36 @@ std::string MainWindow::formatClock(const window::WallTime &when, window::ClockF
 {
     const QDateTime at(QDate(when.year, when.month, when.day), QTime(when.hour, when.minute, when.second));
     return qtfront::dateTimeText(at, QLocale::system(), form).toStdString();
+}
+
+void MainWindow::showSmallWindow(bool on, window::ScreenPoint at)
+{
+    // One of the two is always on the screen: the program never looks closed.
+    if (on) {
+        m_small->move(at.left, at.top);
+        m_small->show();
+        hide();
+    } else {
+        show();
+        m_small->hide();
+        activateWindow();
+    }
+}
+
+void MainWindow::setSmallCaption(window::SmallLabel label, const window::Caption &caption)
+{
+    m_small->setCaption(label, caption);
+}
+
+int MainWindow::smallLabelWidth(window::SmallLabel label) const
+{
+    return m_small->labelWidth(label);
+}
+
+window::SmallWindowRoom MainWindow::smallWindowRoom() const
+{
+    const QWidget *shown = m_small->isVisible() ? static_cast<const QWidget *>(m_small.get()) : this;
+    const QScreen *screen = shown->screen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    return {{area.left(), area.top(), area.width(), area.height()}, m_small->width(), m_small->height()};
 }

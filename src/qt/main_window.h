@@ -7,6 +7,7 @@
 #include "runtime/clock.h"
 #include "screen_saver.h"
 #include "speech.h"
+#include "small_window.h"
 #include "window/host.h"
 #include "window/layout.h"
 #include "window/window_logic.h"
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -38,6 +40,7 @@ public:
     // See WindowLogic::start: the window shows once its class list has been read.
     void start(const std::optional<std::string> &list = std::nullopt) { m_logic.start(list); }
     [[nodiscard]] window::WindowLogic &logic() { return m_logic; }
+    [[nodiscard]] qtfront::SmallWindow *smallWindow() const { return m_small.get(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -99,6 +102,11 @@ private:
     [[nodiscard]] std::string decodeLegacy(std::string_view bytes) override;
     [[nodiscard]] window::WallTime readWallClock() override;
     [[nodiscard]] std::string formatClock(const window::WallTime &when, window::ClockForm form) override;
+    [[nodiscard]] bool canShowSmallWindow() const override { return true; }
+    void showSmallWindow(bool on, window::ScreenPoint at) override;
+    void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
+    [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
+    [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 
     runtime::Clock &m_clock;
     qtfront::Files m_files;
@@ -120,5 +128,7 @@ private:
     std::array<QPointer<QMessageBox>, 4> m_openBoxes;
     qtfront::MotionSetting m_motion;
     qtfront::Speech m_speech;
+    // A window of its own, not a child: it shows while this one is hidden.
+    std::unique_ptr<qtfront::SmallWindow> m_small;
     window::WindowLogic m_logic;
 };

@@ -187,6 +187,17 @@ EMSCRIPTEN_KEEPALIVE void ostrevane_export_chosen(const char *name)
 {
     if (auto *host = live()) {
         host->logic().exportFileChosen(name != nullptr ? std::optional<std::string>(name) : std::nullopt);
+EMSCRIPTEN_KEEPALIVE void ostrevane_small_clicked(int index)
+{
+    if (auto *host = live(); host && index >= 0 && index <= static_cast<int>(window::SmallButton::Back)) {
+        host->logic().smallButtonClicked(static_cast<window::SmallButton>(index));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_small_closed()
+{
+    if (auto *host = live()) {
+        host->smallWindowClosed();
     }
 }
 

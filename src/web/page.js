@@ -26,6 +26,9 @@ var ostrevanePage = (function () {
     function storeKey(name) {
         return 'ostrevane:' + location.pathname + ':' + name;
     }
+    // The small window: a Picture-in-Picture window where the browser has one, and what it shows.
+    var small = null;
+    var smallTexts = {};
 
     function text(value, call) {
         if (value === null || value === undefined) {
@@ -442,7 +445,82 @@ var ostrevanePage = (function () {
         });
     });
 
+    function buildSmall(pip, layout) {
+        var doc = pip.document;
+        doc.title = layout.title;
+        doc.body.style.cssText = 'margin:0;position:relative;overflow:hidden;background:#f0f0f0;';
+        layout.controls.forEach(function (entry, index) {
+            var element = doc.createElement(entry.kind === 'button' ? 'button' : 'div');
+            element.id = entry.name;
+            element.style.cssText = 'position:absolute;box-sizing:border-box;margin:0;display:flex;'
+                + 'align-items:center;justify-content:center;white-space:pre;overflow:hidden;padding:0;';
+            element.style.left = entry.rect[0] + 'px';
+            element.style.top = entry.rect[1] + 'px';
+            element.style.width = entry.rect[2] + 'px';
+            element.style.height = entry.rect[3] + 'px';
+            element.style.font = entry.font;
+            if (entry.colour) {
+                element.style.color = entry.colour;
+                element.style.backgroundColor = entry.background;
+            }
+            element.textContent = smallTexts[entry.name] ? smallTexts[entry.name].text : entry.text;
+            if (smallTexts[entry.name]) {
+                element.style.fontSize = smallTexts[entry.name].pixels + 'px';
+            }
+            if (entry.kind === 'button') {
+                element.type = 'button';
+                element.addEventListener('click', function () {
+                    _ostrevane_small_clicked(index - 2);
+                });
+            }
+            doc.body.append(element);
+        });
+        pip.addEventListener('pagehide', function () {
+            if (small === pip) {
+                small = null;
+                _ostrevane_small_closed();
+            }
+        });
+    }
+
     return {
+        canShowSmall: function () {
+            return 'documentPictureInPicture' in window;
+        },
+        showSmall: function (on, json) {
+            if (!on) {
+                var open = small;
+                small = null;
+                if (open && open.close) {
+                    open.close();
+                }
+                return;
+            }
+            var layout = JSON.parse(json);
+            small = 'opening';
+            window.documentPictureInPicture.requestWindow({ width: layout.width, height: layout.height })
+                .then(function (pip) {
+                    if (small !== 'opening') {
+                        pip.close();
+                        return;
+                    }
+                    small = pip;
+                    buildSmall(pip, layout);
+                }, function (error) {
+                    // Refused (no click to open it from): the full window stays.
+                    console.warn(error);
+                    small = null;
+                    _ostrevane_small_closed();
+                });
+        },
+        setSmallCaption: function (name, value, pixels) {
+            smallTexts[name] = { text: value, pixels: pixels };
+            var element = small && small.document && small.document.getElementById(name);
+            if (element) {
+                element.textContent = value;
+                element.style.fontSize = pixels + 'px';
+            }
+        },
         // Drawn first from the layout the build wrote into the page, before the WebAssembly has started;
         // the host asks again once it runs, and from then on the window takes input.
         build: function (json, fromRuntime) {

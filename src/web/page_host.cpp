@@ -90,6 +90,11 @@ EM_JS(void, js_announce, (const char *text, int size, bool assertive), {
     ostrevanePage.announce(UTF8ToString(text, size), assertive);
 });
 EM_JS(bool, js_reduced_motion, (), { return ostrevanePage.reducedMotion(); });
+EM_JS(bool, js_can_show_small, (), { return ostrevanePage.canShowSmall(); });
+EM_JS(void, js_show_small, (bool on, const char *json), { ostrevanePage.showSmall(on, on ? UTF8ToString(json) : null); });
+EM_JS(void, js_set_small_caption, (const char *name, const char *text, int size, int pixels), {
+    ostrevanePage.setSmallCaption(UTF8ToString(name), UTF8ToString(text, size), pixels);
+});
 // clang-format on
 
 namespace webfront {
@@ -147,7 +152,8 @@ runtime::SteadyTime PageClock::now() const
 }
 
 PageHost::PageHost()
-    : m_logic(*this, m_clock)
+    : m_canShowSmall(js_can_show_small())
+    , m_logic(*this, m_clock)
 {
     const std::string json = layoutJson();
     js_build(json.data(), static_cast<int>(json.size()));
@@ -210,8 +216,9 @@ bool PageHost::keyPressed(std::string_view key, std::optional<window::Field> fie
         return !window::MakesAnotherCharacterShortcut(held)
             && m_logic.keyPressed(window::Key::AddMinute, field);
     }
-    constexpr std::array<std::pair<std::string_view, window::Key>, 6> keys {{
+    constexpr std::array<std::pair<std::string_view, window::Key>, 7> keys {{
         {"F11", window::Key::FullScreen},
+        {"F10", window::Key::SmallWindow},
         {"Escape", window::Key::Escape},
         {"ArrowUp", window::Key::Up},
         {"ArrowDown", window::Key::Down},
@@ -525,6 +532,37 @@ std::string PageHost::formatClock(const window::WallTime &when, window::ClockFor
         ? taken(js_locale_time(when.hour, when.minute, when.second, form.latinDigits))
         : twoDigits(when.hour) + ":" + twoDigits(when.minute) + ":" + twoDigits(when.second);
     return date + " " + time;
+}
+
+void PageHost::smallWindowClosed()
+{
+    if (m_logic.isSmallWindow()) {
+        m_logic.smallWindowToggled();
+    }
+}
+
+void PageHost::showSmallWindow(bool on, window::ScreenPoint)
+{
+    const std::string json = on ? smallLayoutJson() : std::string();
+    js_show_small(on, json.c_str());
+}
+
+void PageHost::setSmallCaption(window::SmallLabel label, const window::Caption &caption)
+{
+    js_set_small_caption(std::string(window::smallControl(label).name).c_str(), caption.text.data(),
+        static_cast<int>(caption.text.size()), caption.pixelSize);
+}
+
+int PageHost::smallLabelWidth(window::SmallLabel label) const
+{
+    return window::Place(window::smallControl(label).rect, {}).width;
+}
+
+window::SmallWindowRoom PageHost::smallWindowRoom() const
+{
+    const window::PixelRect size
+        = window::Place({0, 0, window::kSmallClientWidth, window::kSmallClientHeight}, {});
+    return {{0, 0, size.width, size.height}, size.width, size.height};
 }
 
 } // namespace webfront

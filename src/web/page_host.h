@@ -51,6 +51,8 @@ public:
     void fullScreenChanged(bool on, int width, int height);
     void visibilityChanged(bool hidden);
     void wake();
+    // The browser closed the small window (its own close button): the full window is back.
+    void smallWindowClosed();
 
     [[nodiscard]] std::string fieldText(window::Field field) const override;
     void setFieldText(window::Field field, std::string_view text) override;
@@ -86,6 +88,12 @@ public:
     [[nodiscard]] std::string decodeLegacy(std::string_view bytes) override;
     [[nodiscard]] window::WallTime readWallClock() override;
     [[nodiscard]] std::string formatClock(const window::WallTime &when, window::ClockForm form) override;
+    // Where the browser has Document Picture-in-Picture; the browser places that window itself.
+    [[nodiscard]] bool canShowSmallWindow() const override { return m_canShowSmall; }
+    void showSmallWindow(bool on, window::ScreenPoint at) override;
+    void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
+    [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
+    [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 
 private:
     void layOut(const window::Placement &placement);
@@ -104,6 +112,7 @@ private:
     bool m_ended = false;
     bool m_toldNotRemembered = false;
     bool m_started = false;
+    bool m_canShowSmall = false;
     window::WindowLogic m_logic;
 };
 

@@ -178,6 +178,31 @@ std::string placesJson(const window::Placement &placement)
     return json + "]";
 }
 
+std::string smallLayoutJson()
+{
+    std::string json = "{\"title\":" + quoted(window::kSmallWindowTitle) + ",\"width\":"
+        + std::to_string(window::kSmallClientWidth / window::kTwipsPerPixelAt96Dpi) + ",\"height\":"
+        + std::to_string(window::kSmallClientHeight / window::kTwipsPerPixelAt96Dpi) + ",\"controls\":[";
+    for (std::size_t i = 0; i < window::kSmallControls.size(); ++i) {
+        const window::ControlSpec &entry = window::kSmallControls[i];
+        const window::PixelRect rect = window::Place(entry.rect, {});
+        json += (i == 0 ? "{" : ",{") + std::string("\"name\":") + quoted(entry.name)
+            + ",\"kind\":" + quoted(kindName(entry.kind)) + ",\"text\":" + quoted(entry.text)
+            + ",\"font\":" + quoted(cssFont(entry.font, static_cast<int>(entry.font.points * 4 / 3 + 0.5)))
+            + ",\"rect\":[" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ","
+            + std::to_string(rect.width) + "," + std::to_string(rect.height) + "]";
+        // The time in the fields' colours, the name in the draw label's.
+        if (entry.name == window::smallControl(window::SmallLabel::Time).name) {
+            json += ",\"colour\":" + colour(window::kFieldText)
+                + ",\"background\":" + colour(window::kFieldBackground);
+        } else if (entry.name == window::smallControl(window::SmallLabel::Name).name) {
+            json += ",\"colour\":" + colour(window::kDrawText) + ",\"background\":\"rgb(0,0,0)\"";
+        }
+        json += "}";
+    }
+    return json + "]}";
+}
+
 std::string layoutJson()
 {
     std::string json = "{\"caption\":" + quoted(window::kCaption) + ",\"width\":"

@@ -3,6 +3,7 @@
 #include "window/host.h"
 #include "window/layout.h"
 #include "window/menu.h"
+#include "window/small_layout.h"
 
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ namespace webfront {
 // of the window as designed. The build writes it into the page, so that the window is drawn before the
 // WebAssembly has started.
 [[nodiscard]] std::string layoutJson();
+// The small window over the slides, for page.js to build in a Picture-in-Picture window: its title, size
+// and controls with their places in CSS pixels, fonts and colours.
+[[nodiscard]] std::string smallLayoutJson();
 // The window's menu for page.js to show: kind is MenuItem::Kind's number, command and value its choice.
 [[nodiscard]] std::string menuJson(const std::vector<window::MenuItem> &items);
 

@@ -109,6 +109,11 @@ MainWindow::MainWindow(HINSTANCE instance, runtime::Clock &clock, int showComman
     try {
         m_wake.emplace(handle(), kWakeTimerId, clock);
         createControls();
+        m_small.emplace(instance, windowDpi(handle()),
+            SmallWindow::Events {
+                [this](window::SmallButton button) { m_logic.smallButtonClicked(button); },
+                [this](window::ScreenPoint at) { m_logic.smallWindowMoved(at); },
+            });
     } catch (...) {
         // While every member still stands for the messages that destroying the window sends.
         m_window.reset();
@@ -118,6 +123,7 @@ MainWindow::MainWindow(HINSTANCE instance, runtime::Clock &clock, int showComman
 
 MainWindow::~MainWindow()
 {
+    m_small.reset();
     m_window.reset();
     // A sound still playing reads from m_sounds.
     PlaySoundW(nullptr, nullptr, 0);
@@ -377,6 +383,9 @@ bool MainWindow::previewMessage(const MSG &message)
         return keyDown(message.hwnd, message.wParam);
     case WM_CHAR:
         return characterTyped(message.wParam);
+    case WM_SYSKEYDOWN:
+        // F10 alone is the system's key for a menu bar, which this window has not.
+        return message.wParam == VK_F10 && keyDown(message.hwnd, message.wParam);
     case WM_MOUSEWHEEL:
         return wheelTurned({GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)},
             GET_WHEEL_DELTA_WPARAM(message.wParam));
@@ -399,6 +408,8 @@ bool MainWindow::keyDown(HWND target, WPARAM key)
         return m_logic.keyPressed(window::Key::FullScreen);
     case VK_ESCAPE:
         return m_logic.keyPressed(window::Key::Escape);
+    case VK_F10:
+        return m_logic.keyPressed(window::Key::SmallWindow);
     default:
         break;
     }
@@ -728,7 +739,11 @@ void MainWindow::openChooser()
 
 HWND MainWindow::boxOwner() const
 {
-    return IsWindowVisible(handle()) ? handle() : nullptr;
+    if (IsWindowVisible(handle())) {
+        return handle();
+    }
+    // Owned by the small window, the alarm's box stands above the slides as it does.
+    return m_small && IsWindowVisible(m_small->handle()) ? m_small->handle() : nullptr;
 }
 
 std::string MainWindow::fieldText(window::Field id) const
@@ -984,6 +999,42 @@ window::WallTime MainWindow::readWallClock()
 std::string MainWindow::formatClock(const window::WallTime &when, window::ClockForm form)
 {
     return win32::formatClock(when, form);
+}
+
+void MainWindow::showSmallWindow(bool on, window::ScreenPoint at)
+{
+    // One of the two is always on the screen: the program never looks closed.
+    if (on) {
+        m_small->show(at);
+        ShowWindow(handle(), SW_HIDE);
+    } else {
+        ShowWindow(handle(), SW_SHOW);
+        SetForegroundWindow(handle());
+        m_small->hide();
+    }
+}
+
+void MainWindow::setSmallCaption(window::SmallLabel label, const window::Caption &caption)
+{
+    m_small->setCaption(label, caption);
+}
+
+int MainWindow::smallLabelWidth(window::SmallLabel label) const
+{
+    return m_small->labelWidth(label);
+}
+
+window::SmallWindowRoom MainWindow::smallWindowRoom() const
+{
+    const HWND shown = IsWindowVisible(m_small->handle()) ? m_small->handle() : handle();
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(shown, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT &work = monitor.rcWork;
+    RECT small {};
+    GetWindowRect(m_small->handle(), &small);
+    return {{work.left, work.top, work.right - work.left, work.bottom - work.top}, small.right - small.left,
+        small.bottom - small.top};
 }
 
 } // namespace win32

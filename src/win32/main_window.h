@@ -8,6 +8,7 @@
 #include "history_window.h"
 #include "runtime/clock.h"
 #include "speech.h"
+#include "small_window.h"
 #include "wake_timer.h"
 #include "window/host.h"
 #include "window/layout.h"
@@ -51,6 +52,7 @@ public:
     [[nodiscard]] HWND announcement() const { return m_announcement; }
     // What a label shows, which may be shorter than its window text.
     [[nodiscard]] std::string shownCaption(window::Label label) const;
+    [[nodiscard]] SmallWindow &smallWindow() { return *m_small; }
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -137,6 +139,11 @@ private:
     [[nodiscard]] std::string decodeLegacy(std::string_view bytes) override;
     [[nodiscard]] window::WallTime readWallClock() override;
     [[nodiscard]] std::string formatClock(const window::WallTime &when, window::ClockForm form) override;
+    [[nodiscard]] bool canShowSmallWindow() const override { return true; }
+    void showSmallWindow(bool on, window::ScreenPoint at) override;
+    void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
+    [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
+    [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 
     // The window as it was before full screen.
     struct Windowed
@@ -203,6 +210,7 @@ private:
     bool m_running = false;
     bool m_destroying = false;
     HistoryWindow m_history;
+    std::optional<SmallWindow> m_small;
     window::WindowLogic m_logic;
 };
 

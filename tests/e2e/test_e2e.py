@@ -9,6 +9,7 @@ Run under a private session bus:  dbus-run-session -- /usr/bin/python3 test_e2e.
 """
 import ctypes
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -20,6 +21,7 @@ PROGRAM = None
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "classlists")
 CAPTION = "Ostrevane课堂教学工具——抽签&倒计时程序"
 TITLE = "Ostrevane"
+SMALL_TITLE = "Ostrevane 小窗口"
 
 
 def die_with_parent():
@@ -221,6 +223,17 @@ class App:
             time.sleep(0.05)
         raise AssertionError("the draw did not settle")
 
+    def small_window(self):
+        return wait_for(lambda: next((w for w in self.top_levels() if w.name == SMALL_TITLE and showing(w)), None),
+                        what="the small window")
+
+    def small_labels(self):
+        """The small window's time and name, as its labels show them."""
+        labels = [c.name for c in walk(self.small_window()) if c.getRoleName() == "label"]
+        time_text = next(text for text in labels if re.fullmatch(r"\d+:\d\d:\d\d", text))
+        others = [text for text in labels if text != time_text]
+        return time_text, others[0] if others else ""
+
     def press_box_button(self):
         _, _, button = self.box()
         self.point_at(button)
@@ -351,6 +364,61 @@ class EndToEnd(unittest.TestCase):
                     self.assertIn(app.settled_name(), names)
                 finally:
                     app.close()
+
+    def test_the_small_window_draws_without_taking_the_focus(self):
+        app = self.start()
+        # The key goes to the window that has the keyboard: the program's, once clicked.
+        app.click("Label3")
+        xdotool("key", "F10")
+        self.assertIsNone(app.process.poll())
+        small = app.small_window()
+        self.assertFalse(any(top.name == CAPTION and showing(top) for top in app.top_levels()))
+        self.assertEqual(app.small_labels(), ("0:05:00", ""))
+        small_id = wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "^" + SMALL_TITLE + "$"],
+                                                   capture_output=True, text=True).stdout.split(), what="its X window")
+        state = subprocess.run(["xprop", "-id", small_id[-1], "_NET_WM_STATE"], capture_output=True, text=True).stdout
+        self.assertIn("_NET_WM_STATE_ABOVE", state)
+        # Another program has the keyboard, as a slide show has it.
+        slides = desktop.start(["xmessage", "-name", "slides", "-geometry", "600x300+0+300", "slides"])
+        self.addCleanup(slides.terminate)
+        slides_id = wait_for(lambda: subprocess.run(["xdotool", "search", "--classname", "^slides$"],
+                                                    capture_output=True, text=True).stdout.split(), what="the slides")[-1]
+        xdotool("windowactivate", "--sync", slides_id)
+        focused = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+        button = next(c for c in walk(small) if c.getRoleName() == "push button" and c.name == "抽签")
+        app.point_at(button)
+        xdotool("click", 1)
+        wait_for(lambda: app.small_labels()[1] in ("Ann", "Bob", "Cy"), timeout=30, what="a name drawn small")
+        time.sleep(2.5)
+        self.assertIn(app.small_labels()[1], ("Ann", "Bob", "Cy"))
+        self.assertEqual(subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip(),
+                         focused)
+        self.assertEqual(subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.strip(),
+                         slides_id)
+        # Back to the full window, which shows the same draw.
+        drawn = app.small_labels()[1]
+        back = next(c for c in walk(small) if c.getRoleName() == "push button" and c.name == "返回")
+        app.point_at(back)
+        xdotool("click", 1)
+        wait_for(lambda: app.text("Label2") == drawn, timeout=30, what="the full window with the same name")
+
+    def test_time_up_over_the_small_window(self):
+        app = self.start()
+        app.type_into("m", "0")
+        app.type_into("s", "2")
+        app.click("Label3")
+        xdotool("key", "F10")
+        small = app.small_window()
+        start = next(c for c in walk(small) if c.getRoleName() == "push button" and c.name == "开始/停止")
+        app.point_at(start)
+        xdotool("click", 1)
+        title, text, _ = app.box()
+        self.assertEqual((title, text), (TITLE, "时间到！"))
+        app.press_box_button()
+        # The box was the last window the program had on the screen but the small one: it still runs.
+        time.sleep(1)
+        self.assertIsNone(app.process.poll())
+        self.assertEqual(app.small_labels()[0], "0:00:00")
 
     def test_bad_class_list_ends_with_a_message(self):
         for what, class_list, says in (("missing", None, "找不到"), ("1002 lines", b"x\r\n" * 1002, "1001")):

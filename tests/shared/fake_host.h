@@ -137,8 +137,14 @@ public:
     std::array<int, 4> widths {4575 / 15, 5175 / 15, 3015 / 15, 3855 / 15};
     std::string clockText;
     int label2Paints = 0;
-    // Kept apart from the other calls, as the alarm's own calls are what tests of the countdown look at.
-    int alarmsPrepared = 0;
+    // The small window: whether the host can make one, whether it shows, and what it shows.
+    bool smallWindowAvailable = true;
+    bool smallShown = false;
+    std::array<std::string, 2> smallPainted;
+    std::array<int, 2> smallSizes {};
+    std::array<std::string, 2> smallWholes;
+    int smallNameWidth = 3450 / 15;
+    window::SmallWindowRoom room {{0, 0, 1920, 1040}, 240, 150};
     int clockLines = 0;
     int measures = 0;
     // What every call to the host costs: a slow machine.
@@ -307,6 +313,24 @@ public:
             : two(when.hour) + ":" + two(when.minute) + ":" + two(when.second);
         return date + " " + time;
     }
+
+    [[nodiscard]] bool canShowSmallWindow() const override { return smallWindowAvailable; }
+    void showSmallWindow(bool on, window::ScreenPoint at) override
+    {
+        smallShown = on;
+        record(
+            on ? "small window at " + std::to_string(at.left) + "," + std::to_string(at.top) : "full window");
+    }
+    void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override
+    {
+        spend();
+        const auto i = static_cast<std::size_t>(label);
+        smallPainted.at(i) = caption.text;
+        smallSizes.at(i) = caption.pixelSize;
+        smallWholes.at(i) = caption.whole;
+    }
+    [[nodiscard]] int smallLabelWidth(window::SmallLabel) const override { return smallNameWidth; }
+    [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override { return room; }
 
     void record(std::string call) { calls.push_back(std::move(call)); }
     void spend()

@@ -7,6 +7,7 @@
 #include "program.h"
 #include "text.h"
 #include "window/layout.h"
+#include "window/small_layout.h"
 
 #include <QTest>
 
@@ -1295,6 +1296,77 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), std::size_t {2});
         QCOMPARE(shown.front(), std::string());
         QCOMPARE(shown.back(), logic.caption(window::Label::Label2));
+    }
+
+    // F10 in a field or the system menu's item; then, with another window in the foreground as a slide
+    // show would be, a real click on the small window's 抽签 draws and leaves that window in front.
+    void theSmallWindowDrawsWithoutTakingTheForeground_data()
+    {
+        QTest::addColumn<std::string>("how");
+        QTest::newRow("F10 in a field") << "F10"s;
+        QTest::newRow("the system menu's item") << "menu"s;
+    }
+    void theSmallWindowDrawsWithoutTakingTheForeground()
+    {
+        QFETCH(std::string, how);
+        start("Ann\r\nBob\r\nCy\r\n");
+        window::WindowLogic &logic = m_window->logic();
+        if (how == "menu") {
+            const HMENU menu = GetSystemMenu(m_window->handle(), FALSE);
+            UINT command = 0;
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                wchar_t text[64] {};
+                GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+                if (win32::narrow(text) == std::string(window::kSmallWindowMenuText) + "\tF10") {
+                    command = GetMenuItemID(menu, i);
+                }
+            }
+            QVERIFY(command != 0);
+            PostMessageW(m_window->handle(), WM_SYSCOMMAND, command, 0);
+        } else {
+            SetFocus(control("m"));
+            PostMessageW(control("m"), WM_SYSKEYDOWN, VK_F10, 0);
+        }
+        QCOMPARE(runUntil(*m_window, [&logic] { return logic.isSmallWindow(); }), 0);
+        const HWND small = m_window->smallWindow().handle();
+        QVERIFY(IsWindowVisible(small));
+        QVERIFY(!IsWindowVisible(m_window->handle()));
+        const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(small, GWL_EXSTYLE));
+        const DWORD wanted = WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
+        QCOMPARE(exStyle & wanted, wanted);
+        QCOMPARE(SendMessageW(small, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(small),
+                     MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+            LRESULT {MA_NOACTIVATE});
+        QCOMPARE(m_window->smallWindow().shownCaption(window::SmallLabel::Time), "0:05:00"s);
+
+        const win32::UniqueWindow slides(
+            CreateWindowExW(0, L"STATIC", L"slides", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
+                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+        SetForegroundWindow(slides.get());
+        pumpMessages();
+        QCOMPARE(GetForegroundWindow(), slides.get());
+
+        RECT button = m_window->smallWindow().controlRect(window::smallControl(window::SmallButton::Draw));
+        MapWindowPoints(small, nullptr, reinterpret_cast<POINT *>(&button), 2);
+        SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+        std::array<INPUT, 2> clicks {};
+        clicks[0].type = INPUT_MOUSE;
+        clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        clicks[1].type = INPUT_MOUSE;
+        clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        QCOMPARE(SendInput(2, clicks.data(), sizeof(INPUT)), UINT {2});
+        QCOMPARE(runUntil(*m_window, [&logic] { return logic.isTimerEnabled(window::TimerId::Timer4); }), 0);
+        QCOMPARE(runUntil(*m_window, [&logic] { return !logic.isTimerEnabled(window::TimerId::Timer4); }), 0);
+        const std::string drawn = textOf(control("Label2"));
+        QVERIFY2(drawn == "Ann" || drawn == "Bob" || drawn == "Cy", drawn.c_str());
+        QCOMPARE(m_window->smallWindow().shownCaption(window::SmallLabel::Name), drawn);
+        QCOMPARE(GetForegroundWindow(), slides.get());
+        QVERIFY(GetFocus() == nullptr || !IsChild(small, GetFocus()));
+
+        logic.smallButtonClicked(window::SmallButton::Back);
+        QVERIFY(IsWindowVisible(m_window->handle()));
+        QVERIFY(!IsWindowVisible(small));
+        QCOMPARE(textOf(control("Label2")), drawn);
     }
 
     void stackingOrderPutsTheFocusOrderOnTop()

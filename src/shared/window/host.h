@@ -4,6 +4,7 @@
 #include "sound/sounds.h"
 #include "window/files.h"
 #include "window/layout.h"
+#include "window/small_layout.h"
 #include "window/store.h"
 
 #include <array>
@@ -149,6 +150,8 @@ enum class Key {
     PageDown,
     // "+", on the main keyboard or the keypad: one more minute.
     AddMinute,
+    // To the small window over the slides (F10).
+    SmallWindow,
 };
 
 // How the time digits look: as always, in the warning before the end, or counting the time over.
@@ -320,6 +323,17 @@ public:
     [[nodiscard]] virtual WallTime readWallClock() = 0;
     // The clock line's text in one of its forms: the date and the time joined by one blank.
     [[nodiscard]] virtual std::string formatClock(const WallTime &when, ClockForm form) = 0;
+
+    // The small window over the slides: false where the host cannot make one, and it is not offered.
+    [[nodiscard]] virtual bool canShowSmallWindow() const = 0;
+    // Shows the small window with its corner at the point and hides the full window, or shows the full
+    // window again in place of the small one. The small window never takes the keyboard focus.
+    virtual void showSmallWindow(bool on, ScreenPoint at) = 0;
+    virtual void setSmallCaption(SmallLabel label, const Caption &caption) = 0;
+    // The width in pixels a small window's label has for its text.
+    [[nodiscard]] virtual int smallLabelWidth(SmallLabel label) const = 0;
+    // The screen that holds the window shown now (the small one once it is), and the small window's size.
+    [[nodiscard]] virtual SmallWindowRoom smallWindowRoom() const = 0;
 };
 
 } // namespace window

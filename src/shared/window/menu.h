@@ -22,6 +22,7 @@ enum class Command {
     FairRounds,
     History,
     ReadAloud,
+    SmallWindow,
 };
 
 struct MenuChoice

@@ -120,6 +120,7 @@ WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
     , m_clock(clock)
     , m_settings(host.store())
     , m_records(host.store())
+    , m_small(host, m_settings)
     , m_timers {{
           {1000ms, runtime::MissedPeriods::CatchUp},
           {1000ms, runtime::MissedPeriods::Collapse},
@@ -542,6 +543,12 @@ bool WindowLogic::keyPressed(Key key, std::optional<Field> focus)
         }
         fullScreenToggled();
         return true;
+    case Key::SmallWindow:
+        if (!m_host.canShowSmallWindow()) {
+            return false;
+        }
+        smallWindowToggled();
+        return true;
     case Key::Up:
     case Key::Down:
     case Key::PageUp:
@@ -646,6 +653,12 @@ std::vector<MenuItem> WindowLogic::menu() const
     readAloud.enabled = m_host.canSpeak();
     readAloud.text = readAloud.enabled ? kReadAloudMenuText : kNoVoiceMenuText;
     readAloud.checked = readAloud.enabled && m_settings.flag(kReadAloudSetting, false);
+    if (m_host.canShowSmallWindow()) {
+        MenuItem &small = items.emplace_back();
+        small.text = kSmallWindowMenuText;
+        small.shortcut = kSmallWindowKey;
+        small.choice = {Command::SmallWindow};
+    }
     return items;
 }
 
@@ -746,6 +759,9 @@ void WindowLogic::menuChosen(const MenuChoice &choice)
         }
         break;
     }
+    case Command::SmallWindow:
+        smallWindowToggled();
+        break;
     }
     reschedule();
 }
@@ -797,6 +813,48 @@ AlarmSound WindowLogic::alarmSound() const
 std::vector<int> WindowLogic::recentTimes() const
 {
     return countdown::ParseRecent(m_settings.text(kRecentTimesKey));
+}
+
+void WindowLogic::smallWindowToggled()
+{
+    if (m_small.isShown()) {
+        m_small.close();
+        if (m_fullScreenBeforeSmall) {
+            m_fullScreenBeforeSmall = false;
+            fullScreenToggled();
+        }
+        return;
+    }
+    // The time shown small is the one a start would read.
+    for (const Field field : kFields) {
+        normalizeTimeField(field);
+    }
+    m_fullScreenBeforeSmall = m_fullScreen;
+    if (m_fullScreen) {
+        fullScreenToggled();
+    }
+    m_small.open(m_captions[index(Label::Label2)]);
+    reschedule();
+}
+
+void WindowLogic::smallButtonClicked(SmallButton button)
+{
+    switch (button) {
+    case SmallButton::StartStop:
+        clicked(Button::Command1);
+        break;
+    case SmallButton::Draw:
+        clicked(Button::Command4);
+        break;
+    case SmallButton::Back:
+        smallWindowToggled();
+        break;
+    }
+}
+
+void WindowLogic::smallWindowMoved(ScreenPoint at)
+{
+    m_small.moved(at);
 }
 
 void WindowLogic::closing()
@@ -949,6 +1007,8 @@ std::optional<runtime::SteadyTime> WindowLogic::nextWake() const
 
 void WindowLogic::reschedule()
 {
+    // Every event ends here: the small window's time follows whatever the event did to the fields.
+    m_small.showTime();
     // The screen stays awake exactly while the countdown runs: a test in the middle of a lesson must
     // not go dark.
     if (const bool running = timer(TimerId::Timer1).isEnabled(); running != m_screenHeld) {
@@ -995,6 +1055,9 @@ void WindowLogic::showCaption(Label label)
 {
     const ControlSpec &spec = control(controlName(label));
     const std::string &whole = m_captions[index(label)];
+    if (label == Label::Label2) {
+        m_small.showName(whole);
+    }
     const int full = m_host.pixelSize(spec.font.points);
     if (spec.fitFloorPoints <= 0) {
         m_host.setCaption(label, {whole, full, whole});

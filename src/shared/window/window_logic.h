@@ -10,6 +10,7 @@
 #include "window/menu.h"
 #include "window/records.h"
 #include "window/settings.h"
+#include "window/small_view.h"
 #include "window/text_fit.h"
 
 #include <array>
@@ -79,6 +80,12 @@ public:
     // parts add up until they make a whole notch, as touchpads and fine wheels send them.
     void wheelTurned(Field field, int delta);
     void fullScreenToggled();
+    // From the full window to the small one over the slides, or back; everything else stays as it is.
+    void smallWindowToggled();
+    void smallButtonClicked(SmallButton button);
+    // The small window was dragged to a new place (its corner on the screen).
+    void smallWindowMoved(ScreenPoint at);
+    [[nodiscard]] bool isSmallWindow() const { return m_small.isShown(); }
     // The window's menu as it stands now, for a host to show: the background menu and the system menu.
     [[nodiscard]] std::vector<MenuItem> menu() const;
     // The setting that has each drawn name read aloud.
@@ -197,6 +204,7 @@ private:
     std::string m_readPath;
     bool m_fair = false;
     bool m_historyShown = false;
+    SmallView m_small;
     lots::Roster m_roster;
     std::array<runtime::IntervalSchedule, 4> m_timers;
     std::array<std::string, 4> m_captions;
@@ -222,6 +230,8 @@ private:
     bool m_overtime = false;
     FieldStage m_stage = FieldStage::Normal;
     bool m_fullScreen = false;
+    // Full screen is left for the small window and taken again on the way back.
+    bool m_fullScreenBeforeSmall = false;
     bool m_screenHeld = false;
     bool m_label2Stale = false;
     // The roll runs unseen: the system asks for less motion, so the label stays still until the name.

@@ -1,0 +1,82 @@
+// The small window over the slides: a Document Picture-in-Picture window where the browser has one (here a
+// frame of the page stands in for it, which the test can look into), and no menu item where it has not.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { describe, test } from 'node:test';
+import { Page, pageFolder, serve, browserForFile } from './support.mjs';
+
+const shared = browserForFile();
+const { cleanups } = shared;
+
+// The page with the browser's Picture-in-Picture as it is here ('as is'), taken away ('missing'), or a
+// stand-in that opens a frame of the page ('frame').
+async function served(pictureInPicture) {
+    const folder = pageFolder({ 'student.txt': Buffer.from('Ann\r\nBob\r\n') });
+    const server = await serve(folder);
+    const before = async (page) => {
+        await page.addInitScript((kind) => {
+            if (kind === 'missing') {
+                delete window.documentPictureInPicture;
+            } else if (kind === 'frame') {
+                // The browser's own is a getter: replaced, not assigned.
+                Object.defineProperty(window, 'documentPictureInPicture', { configurable: true, value: {
+                    requestWindow: (options) => {
+                        const frame = document.createElement('iframe');
+                        frame.id = 'pip';
+                        frame.width = options.width;
+                        frame.height = options.height;
+                        document.body.append(frame);
+                        return Promise.resolve(frame.contentWindow);
+                    },
+                } });
+            }
+        }, pictureInPicture);
+    };
+    const page = await Page.open(shared.browser, server.url, { before });
+    cleanups.push(() => page.close(), () => server.close(), () => fs.rmSync(folder, { recursive: true, force: true }));
+    return page.shown();
+}
+
+async function menuTexts(page) {
+    const window = await page.page.locator('#window').boundingBox();
+    await page.page.mouse.click(window.x + 20, window.y + 150, { button: 'right' });
+    const texts = await page.page.locator('#windowMenu button').allTextContents();
+    await page.page.keyboard.press('Escape');
+    return texts;
+}
+
+const inSmall = (page, id) => page.page.frameLocator('#pip').locator('#' + id);
+
+describe('the small window', () => {
+    test('is not offered where the browser has no Picture-in-Picture', async () => {
+        const page = await served('missing');
+        assert.deepEqual(await menuTexts(page), ['全屏显示F11']);
+        await page.page.keyboard.press('F10');
+        assert.equal(await page.page.locator('#pip').count(), 0);
+    });
+
+    test('is offered where the browser has it', async () => {
+        const page = await served('as is');
+        const has = await page.page.evaluate(() => 'documentPictureInPicture' in window);
+        assert.equal((await menuTexts(page)).includes('小窗口F10'), has);
+    });
+
+    test('opens from the menu, shows the time, draws, and goes back', async () => {
+        const page = await served('frame');
+        const window = await page.page.locator('#window').boundingBox();
+        await page.page.mouse.click(window.x + 20, window.y + 150, { button: 'right' });
+        await page.page.click('#windowMenu button:has-text("小窗口")');
+        await inSmall(page, 'smallTime').filter({ hasText: '0:05:00' }).waitFor();
+        await inSmall(page, 'smallStartStop').click();
+        await page.page.waitForFunction(() => document.getElementById('s').value !== '0');
+        await inSmall(page, 'smallDraw').click();
+        await page.page.waitForFunction(() => ['Ann', 'Bob'].includes(document.getElementById('Label2').textContent));
+        await page.page.waitForTimeout(2500);
+        const drawn = await page.text('Label2');
+        assert.equal(await inSmall(page, 'smallName').textContent(), drawn);
+        assert.match(await inSmall(page, 'smallTime').textContent(), /^0:04:5\d$/);
+        await inSmall(page, 'smallBack').click();
+        assert.equal(await page.text('Label2'), drawn);
+        assert.deepEqual(page.errors.filter((error) => !error.includes('404')), []);
+    });
+});
