@@ -137,6 +137,8 @@ public:
     std::array<int, 4> widths {4575 / 15, 5175 / 15, 3015 / 15, 3855 / 15};
     std::string clockText;
     int label2Paints = 0;
+    // Kept apart from the other calls, as the alarm's own calls are what tests of the countdown look at.
+    int alarmsPrepared = 0;
     // The small window: whether the host can make one, whether it shows, and what it shows.
     bool smallWindowAvailable = true;
     bool smallShown = false;
