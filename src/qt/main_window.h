@@ -125,7 +125,7 @@ private:
     // The alarm's box, built a few seconds ahead of the alarm.
     QPointer<QMessageBox> m_timeUpBox;
     // Each box open now, by its message, for the logic to close.
-    std::array<QPointer<QMessageBox>, 4> m_openBoxes;
+    std::array<QPointer<QMessageBox>, window::kMessageKinds> m_openBoxes;
     qtfront::MotionSetting m_motion;
     qtfront::Speech m_speech;
     // A window of its own, not a child: it shows while this one is hidden.

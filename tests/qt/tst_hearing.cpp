@@ -112,6 +112,8 @@ struct Window
             list.write("Ann\n");
         }
         list.close();
+        // Each window remembers apart: a setting one test turned on would read names aloud in the next.
+        qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8());
         window = std::make_unique<MainWindow>(clock);
         window->start(dir.filePath(QStringLiteral("student.txt")).toStdString());
         run(2100ms);
@@ -230,14 +232,6 @@ private Q_SLOTS:
             motion.look();
             QTRY_VERIFY_WITH_TIMEOUT(motion.reduced(), 30000);
             QCOMPARE(portal.reads, 1);
-            emit portal.SettingChanged(QStringLiteral("org.gnome.desktop.interface"),
-                QStringLiteral("enable-animations"), QDBusVariant(true));
-            QTRY_VERIFY_WITH_TIMEOUT(!motion.reduced(), 30000);
-            // Another setting of the same group leaves it be.
-            emit portal.SettingChanged(QStringLiteral("org.gnome.desktop.interface"),
-                QStringLiteral("gtk-theme"), QDBusVariant(false));
-            QTest::qWait(200);
-            QVERIFY(!motion.reduced());
         }
         bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
         bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));

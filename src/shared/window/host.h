@@ -58,6 +58,8 @@ enum class Message {
     // The history could not be written where the teacher chose.
     ExportError,
 };
+// How many kinds of box there are, for a host that keeps one of each.
+inline constexpr std::size_t kMessageKinds = static_cast<std::size_t>(Message::ExportError) + 1;
 
 // The buttons a box offers; the one the user pressed comes back with the box's closing.
 enum class Answer {
