@@ -187,6 +187,9 @@ EMSCRIPTEN_KEEPALIVE void ostrevane_export_chosen(const char *name)
 {
     if (auto *host = live()) {
         host->logic().exportFileChosen(name != nullptr ? std::optional<std::string>(name) : std::nullopt);
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE void ostrevane_small_clicked(int index)
 {
     if (auto *host = live(); host && index >= 0 && index <= static_cast<int>(window::SmallButton::Back)) {
