@@ -55,7 +55,7 @@ const told = (page, id) => page.page.evaluate((region) => document.getElementByI
 async function readAloudItem(page) {
     const window = await page.page.locator('#window').boundingBox();
     await page.page.mouse.click(window.x + 20, window.y + 150, { button: 'right' });
-    return page.page.locator('role=menuitemcheckbox').nth(1);
+    return page.page.locator('role=menuitemcheckbox[name=/朗读抽中的名字/]');
 }
 
 describe('reading aloud', () => {

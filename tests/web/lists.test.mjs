@@ -226,7 +226,8 @@ describe('the remembered list', () => {
         });
         for (const names of ['Cy\nDee\n', 'Eve\nFay\n']) {
             await page.drop('other.txt', Buffer.from(names));
-            await page.page.waitForFunction(() => document.getElementById('Label3').textContent.startsWith('已读入'));
+            // The draws' memory has no room either: its own notice may take the prompt.
+            await page.page.waitForFunction(() => /^已读入|无法保存/.test(document.getElementById('Label3').textContent));
             await page.page.clock.runFor(3100);
         }
         assert.ok(await page.page.isVisible('#notice'));

@@ -50,7 +50,9 @@ const inSmall = (page, id) => page.page.frameLocator('#pip').locator('#' + id);
 describe('the small window', () => {
     test('is not offered where the browser has no Picture-in-Picture', async () => {
         const page = await served('missing');
-        assert.deepEqual(await menuTexts(page), ['全屏显示F11']);
+        const texts = await menuTexts(page);
+        assert.ok(texts.includes('全屏显示F11'));
+        assert.ok(!texts.some((text) => text.startsWith('小窗口')));
         await page.page.keyboard.press('F10');
         assert.equal(await page.page.locator('#pip').count(), 0);
     });
