@@ -13,7 +13,7 @@ StorePlace ChooseStorePlace(const StoreCandidates &candidates)
 std::optional<std::string> XdgStoreFolder(
     const std::optional<std::string> &stateHome, const std::optional<std::string> &home)
 {
-    // The base directory specification: a relative value is invalid and is ignored.
+    // XDG base directories: a relative value is invalid and is ignored.
     if (stateHome && stateHome->starts_with('/')) {
         return *stateHome + "/ostrevane";
     }
