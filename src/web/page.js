@@ -265,6 +265,25 @@ var ostrevanePage = (function () {
         }
     }
 
+    // A sound source on a running context, which is suspended again once the last sound ends: an idle
+    // context keeps the browser's audio service rendering silence for the whole lesson.
+    function startSound(make) {
+        prepareAudio();
+        if (!audio) {
+            return null;
+        }
+        audio.resume();
+        var source = make ? make() : audio.createOscillator();
+        ++tonesSounding;
+        source.onended = function () {
+            source.disconnect();
+            if (--tonesSounding === 0) {
+                audio.suspend();
+            }
+        };
+        return source;
+    }
+
     function listen() {
         window.addEventListener('pointerdown', prepareAudio, true);
         window.addEventListener('keydown', prepareAudio, true);
@@ -605,40 +624,33 @@ var ostrevanePage = (function () {
             controls[focus].focus({ preventScroll: true });
         },
         beep: function (frequency, seconds) {
-            // The context runs only while a tone sounds; the page has had its click long before the alarm.
-            prepareAudio();
-            if (!audio) {
+            // The context runs only while a sound plays; the page has had its click long before the alarm.
+            var tone = startSound();
+            if (!tone) {
                 return;
             }
-            audio.resume();
-            var tone = audio.createOscillator();
             var volume = audio.createGain();
             tone.frequency.value = frequency;
             volume.gain.value = 0.2;
             tone.connect(volume).connect(audio.destination);
-            ++tonesSounding;
-            tone.onended = function () {
-                tone.disconnect();
-                if (--tonesSounding === 0) {
-                    audio.suspend();
-                }
-            };
             tone.start();
             tone.stop(audio.currentTime + seconds);
         },
         // One of the program's own sounds, its samples made by the host.
         playSamples: function (samples, rate) {
-            unlockAudio();
-            if (!audio) {
+            var source = startSound(function () {
+                var buffer = audio.createBuffer(1, samples.length, rate);
+                var channel = buffer.getChannelData(0);
+                for (var i = 0; i < samples.length; ++i) {
+                    channel[i] = samples[i] / 32768;
+                }
+                var made = audio.createBufferSource();
+                made.buffer = buffer;
+                return made;
+            });
+            if (!source) {
                 return;
             }
-            var buffer = audio.createBuffer(1, samples.length, rate);
-            var channel = buffer.getChannelData(0);
-            for (var i = 0; i < samples.length; ++i) {
-                channel[i] = samples[i] / 32768;
-            }
-            var source = audio.createBufferSource();
-            source.buffer = buffer;
             source.connect(audio.destination);
             source.start();
         },
