@@ -155,6 +155,8 @@ const char *statusName(classlist::ListStatus status)
         return "box: too large";
     case classlist::ListStatus::NotAClassList:
         return "box: no class list";
+    case classlist::ListStatus::NoSuchSheet:
+        return "box: no such sheet";
     }
     return "?";
 }

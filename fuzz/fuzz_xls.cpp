@@ -20,6 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         || (workbook.status != classlist::WorkbookStatus::Loaded && cells > 0)) {
         std::abort();
     }
+    // Every worksheet the workbook lists can be asked for by its name.
+    for (std::size_t i = 0; i < workbook.sheets.size() && i < 4; ++i) {
+        const classlist::WorkbookRows named = classlist::ReadXlsRows(bytes, workbook.sheets[i]);
+        if (named.status == classlist::WorkbookStatus::NoSuchSheet
+            || (named.status == classlist::WorkbookStatus::Loaded && named.sheet != workbook.sheets[i])) {
+            std::abort();
+        }
+    }
     const classlist::NamesResult names = classlist::NamesFromRows(workbook.rows);
     if (names.names.size() > static_cast<std::size_t>(lots::kRosterSlots)) {
         std::abort();

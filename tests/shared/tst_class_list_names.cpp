@@ -391,6 +391,49 @@ private Q_SLOTS:
         QCOMPARE(read.names, names);
     }
 
+    // A grade's workbook, one class a sheet, as each writer makes it: the sheet named is read, none
+    // named gives the one the workbook opens on, and a hidden or missing one is refused.
+    void readsTheWorksheetAskedFor_data()
+    {
+        QTest::addColumn<std::string>("fileName");
+        QTest::addColumn<std::string>("sheet");
+        QTest::addColumn<ListStatus>("status");
+        QTest::addColumn<std::string>("read");
+        QTest::addColumn<Names>("names");
+        const Names first = {"张三", "李四", "王小明"};
+        const Names second = {"欧阳娜娜", "赵敏"};
+        for (const std::string fileName : {"grade.openpyxl.xlsx", "grade.xlwt.xls", "grade.odfpy.ods"}) {
+            const auto row = [&fileName](const char *what) -> QTestData & {
+                return QTest::newRow((fileName + ": " + what).c_str()) << fileName;
+            };
+            row("none named: the active sheet") << ""s << ListStatus::Loaded << "高一2班"s << second;
+            row("the first class") << "高一1班"s << ListStatus::Loaded << "高一1班"s << first;
+            row("the second class") << "高一2班"s << ListStatus::Loaded << "高一2班"s << second;
+            row("a hidden sheet") << "代码"s << ListStatus::NoSuchSheet << ""s << Names {};
+            row("a sheet renamed since") << "高一9班"s << ListStatus::NoSuchSheet << ""s << Names {};
+        }
+        QTest::newRow("a sheet asked of a text list")
+            << "名单.txt"s
+            << "高一1班"s << ListStatus::NoSuchSheet << ""s << Names {};
+    }
+    void readsTheWorksheetAskedFor()
+    {
+        QFETCH(std::string, fileName);
+        QFETCH(std::string, sheet);
+        QFETCH(ListStatus, status);
+        QFETCH(std::string, read);
+        QFETCH(Names, names);
+        const std::string bytes = fileName.starts_with("grade") ? FixtureBytes(fileName) : "张三\n"s;
+        QVERIFY(!bytes.empty());
+        const ListFileResult result = ReadListFile(fileName, bytes, fakeGbk, sheet);
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.names, names);
+        QCOMPARE(result.sheet, read);
+        if (status == ListStatus::Loaded) {
+            QCOMPARE(result.sheets, (Names {"高一1班", "高一2班"}));
+        }
+    }
+
     void readsListFile()
     {
         QFETCH(std::string, fileName);

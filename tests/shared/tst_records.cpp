@@ -1,3 +1,4 @@
+#include "classlist_test_support.h"
 #include "fake_host.h"
 #include "window/layout.h"
 #include "window/records.h"
@@ -232,6 +233,62 @@ private Q_SLOTS:
         gone.rig.host.fakeFiles.entries.clear();
         QVERIFY(!gone.start());
         QCOMPARE(gone.rig.host.openBoxes, std::vector {Message::LoadError});
+    }
+
+    // A grade's workbook holds one class a sheet: each is offered, switched to and remembered apart.
+    void eachWorksheetOfAWorkbookIsAClass()
+    {
+        window::MemoryStore store;
+        const std::string grade = classlisttest::FixtureBytes("grade.openpyxl.xlsx");
+        QVERIFY(!grade.empty());
+        const auto classNames = [](const Lesson &lesson) {
+            std::vector<std::string> names;
+            for (const window::MenuItem &item : lesson.menuItem(window::kClassesMenuText).items) {
+                names.push_back(item.text + (item.checked ? " *" : ""));
+            }
+            return names;
+        };
+        std::string drawnInFirst;
+        {
+            Lesson lesson(store);
+            lesson.rig.host.fakeFiles.entries["/grade/高一.xlsx"].bytes = grade;
+            lesson.start();
+            lesson.rig.logic.listDropped("/grade/高一.xlsx");
+            // The workbook opens on its second class; the hidden sheet is none.
+            QCOMPARE(lesson.rig.logic.roster().studentCount, 2);
+            QCOMPARE(classNames(lesson), (std::vector<std::string> {"高一2班 *", "student", "高一1班"}));
+            lesson.rig.logic.menuChosen({Command::SwitchClass, 2});
+            QCOMPARE(lesson.rig.logic.roster().studentName[0], "张三"s);
+            QCOMPARE(classNames(lesson), (std::vector<std::string> {"高一1班 *", "高一2班", "student"}));
+            lesson.rig.logic.menuChosen({Command::FairRounds});
+            drawnInFirst = lesson.draw();
+            QCOMPARE(lesson.drawable(), 2);
+            // The other class has its own round and history.
+            lesson.rig.logic.menuChosen({Command::SwitchClass, 1});
+            QCOMPARE(lesson.rig.logic.roster().studentName[0], "欧阳娜娜"s);
+            QCOMPARE(lesson.drawable(), 2);
+            QVERIFY(!lesson.menuItem(window::kFairMenuText).checked);
+            lesson.rig.logic.menuChosen({Command::SwitchClass, 1});
+        }
+        // The next lesson opens on the sheet used last, its round kept.
+        Lesson lesson(store);
+        lesson.rig.host.fakeFiles.entries.clear();
+        lesson.rig.host.fakeFiles.entries["/grade/高一.xlsx"].bytes = grade;
+        QVERIFY(lesson.start());
+        QCOMPARE(lesson.rig.logic.roster().studentName[0], "张三"s);
+        QCOMPARE(lesson.drawable(), 2);
+        lesson.rig.logic.clicked(Button::Command4);
+        lesson.rig.run(2100ms);
+        QVERIFY(lesson.rig.logic.caption(Label::Label2) != drawnInFirst);
+
+        // Its sheet renamed since: a box says which, and the class in use stays.
+        lesson.rig.host.fakeFiles.entries["/grade/高一.xlsx"].bytes
+            = classlisttest::FixtureBytes("active_tab.openpyxl.xlsx");
+        QCOMPARE(classNames(lesson).at(1), "高一2班"s);
+        lesson.rig.logic.menuChosen({Command::SwitchClass, 1});
+        QCOMPARE(lesson.rig.host.openBoxes, std::vector {Message::ListError});
+        QVERIFY(lesson.rig.host.calls.back().find("没有名为“高一2班”的工作表") != std::string::npos);
+        QCOMPARE(lesson.rig.logic.roster().studentName[0], "张三"s);
     }
 
     void recentClassesAreBounded()

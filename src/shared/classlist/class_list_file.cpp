@@ -88,7 +88,10 @@ constexpr std::array<Signature, 6> kNotLists {{
     ListFileResult result;
     switch (workbook.status) {
     case WorkbookStatus::Loaded:
-        return FromNames(NamesFromRows(workbook.rows));
+        result = FromNames(NamesFromRows(workbook.rows));
+        result.sheets = std::move(workbook.sheets);
+        result.sheet = std::move(workbook.sheet);
+        return result;
     case WorkbookStatus::NotAWorkbook:
         result.status = ListStatus::NotAClassList;
         break;
@@ -98,6 +101,9 @@ constexpr std::array<Signature, 6> kNotLists {{
     case WorkbookStatus::TooLarge:
         result.status = ListStatus::WorkbookTooLarge;
         break;
+    case WorkbookStatus::NoSuchSheet:
+        result.status = ListStatus::NoSuchSheet;
+        break;
     }
     result.detail = std::move(workbook.detail);
     return result;
@@ -105,14 +111,15 @@ constexpr std::array<Signature, 6> kNotLists {{
 
 } // namespace
 
-ListFileResult ReadListFile(
-    std::string_view fileName, std::string_view bytes, const runtime::LegacyDecoder &legacyDecode)
+ListFileResult ReadListFile(std::string_view fileName, std::string_view bytes,
+    const runtime::LegacyDecoder &legacyDecode, std::string_view sheet)
 {
     if (bytes.starts_with(kZipSignature) || bytes.starts_with(kEmptyZipSignature)) {
         const ZipArchive archive
             = ZipArchive::Open(bytes.substr(0, std::min(bytes.size(), kMaxArchiveBytes)));
         const bool openDocument = archive.contains("content.xml") && !archive.contains("xl/workbook.xml");
-        ListFileResult result = FromWorkbook(openDocument ? ReadOdsRows(bytes) : ReadWorkbookRows(bytes));
+        ListFileResult result
+            = FromWorkbook(openDocument ? ReadOdsRows(bytes, sheet) : ReadWorkbookRows(bytes, sheet));
         // It starts as an archive does, so one without a directory was cut short.
         if (result.status == ListStatus::NotAClassList && archive.status() == ZipStatus::NotAZip) {
             result.status = ListStatus::BrokenWorkbook;
@@ -120,7 +127,13 @@ ListFileResult ReadListFile(
         return result;
     }
     if (bytes.starts_with(kCompoundFileSignature)) {
-        return FromWorkbook(ReadXlsRows(bytes));
+        return FromWorkbook(ReadXlsRows(bytes, sheet));
+    }
+    if (!sheet.empty()) {
+        ListFileResult result;
+        result.status = ListStatus::NoSuchSheet;
+        result.detail = "not a workbook";
+        return result;
     }
     for (const Signature &signature : kNotLists) {
         if (bytes.starts_with(signature.start) && (signature.start != "BM" || IsBmp(bytes))) {

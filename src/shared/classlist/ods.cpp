@@ -267,7 +267,7 @@ private:
 
 } // namespace
 
-WorkbookRows ReadOdsRows(std::string_view archiveBytes)
+WorkbookRows ReadOdsRows(std::string_view archiveBytes, std::string_view sheetName)
 {
     if (archiveBytes.size() > kMaxArchiveBytes) {
         return Failed(WorkbookStatus::TooLarge, "the file is over the size limit");
@@ -305,12 +305,27 @@ WorkbookRows ReadOdsRows(std::string_view archiveBytes)
     if (auto failure = ParseFailure(ParseXml(content.data, tables), kContentPart)) {
         return std::move(*failure);
     }
+    std::vector<std::string> names;
     std::optional<std::size_t> chosen;
+    std::optional<std::size_t> named;
     for (std::size_t i = 0; i < tables.tables.size(); ++i) {
         const auto &[name, hidden] = tables.tables[i];
-        if (!hidden && (!chosen || (settings.activeTable && name == *settings.activeTable))) {
+        if (hidden) {
+            continue;
+        }
+        names.push_back(name);
+        if (!sheetName.empty() && !named && name == sheetName) {
+            named = i;
+        }
+        if (!chosen || (settings.activeTable && name == *settings.activeTable)) {
             chosen = i;
         }
+    }
+    if (!sheetName.empty()) {
+        if (!named) {
+            return Failed(WorkbookStatus::NoSuchSheet, "no visible table of that name");
+        }
+        chosen = named;
     }
     if (!chosen) {
         return Failed(WorkbookStatus::NotAWorkbook, "no visible table in the spreadsheet");
@@ -321,6 +336,8 @@ WorkbookRows ReadOdsRows(std::string_view archiveBytes)
     }
     WorkbookRows result;
     result.rows = cells.rows.take();
+    result.sheets = std::move(names);
+    result.sheet = tables.tables[*chosen].first;
     return result;
 }
 

@@ -7,7 +7,8 @@
 // The class list sheet of an OpenDocument spreadsheet (.ods, as LibreOffice and WPS save it).
 namespace classlist {
 
-// Reads one table of content.xml: the one settings.xml names as active when it is visible, else the first
+// Reads one table of content.xml: the visible one named SHEET when one is named (NoSuchSheet when there is
+// none), else the one settings.xml names as active when it is visible, else the first
 // visible table; a table whose style has table:display="false" is hidden. Repeated rows and cells
 // (number-rows-repeated, number-columns-repeated) are placed as often as they repeat while the sheet stays
 // within kMaxSheetCells, and empty ones only move the place of the next. String cells are the text of
@@ -15,6 +16,6 @@ namespace classlist {
 // percentages, currencies, dates, times and truth values are numeric, their text the stored value. The
 // limits and statuses are those of ReadWorkbookRows; an archive that is another kind of OpenDocument
 // file, or has no content.xml, is NotAWorkbook.
-[[nodiscard]] WorkbookRows ReadOdsRows(std::string_view archiveBytes);
+[[nodiscard]] WorkbookRows ReadOdsRows(std::string_view archiveBytes, std::string_view sheet = {});
 
 } // namespace classlist

@@ -467,6 +467,7 @@ private:
 
 struct BoundSheet
 {
+    std::string name;
     std::size_t offset = 0;
     bool visible = false;
     bool worksheet = false;
@@ -560,7 +561,7 @@ void ReadCells(std::string_view stream, std::size_t offset, const SharedStrings 
 
 } // namespace
 
-WorkbookRows ReadXlsRows(std::string_view fileBytes)
+WorkbookRows ReadXlsRows(std::string_view fileBytes, std::string_view sheetName)
 {
     if (fileBytes.size() > kMaxArchiveBytes) {
         return Failed(WorkbookStatus::TooLarge, "the file is over the size limit");
@@ -592,7 +593,8 @@ WorkbookRows ReadXlsRows(std::string_view fileBytes)
         if (record->type == kWindow1 && data.size() >= 12) {
             activeTab = Read16(data, 10);
         } else if (record->type == kBoundSheet && data.size() >= 6) {
-            sheets.push_back({Read32(data, 0), (data[4] & 0x03) == 0, data[5] == 0});
+            sheets.push_back(
+                {RecordString(data, 6, 1), Read32(data, 0), (data[4] & 0x03) == 0, data[5] == 0});
         } else if (record->type == kSst && data.size() >= 8 && strings.size() == 0) {
             std::vector<std::string_view> parts {data.substr(8)};
             while (const std::optional<Record> more = records.peek()) {
@@ -617,8 +619,20 @@ WorkbookRows ReadXlsRows(std::string_view fileBytes)
         return index < sheets.size() && sheets[index].visible && sheets[index].worksheet
             && IsWorksheetAt(stream, sheets[index].offset);
     };
+    std::vector<std::string> names;
     std::optional<std::size_t> chosen;
-    if (usable(activeTab)) {
+    for (std::size_t index = 0; index < sheets.size(); ++index) {
+        if (usable(index)) {
+            names.push_back(sheets[index].name);
+            if (!sheetName.empty() && !chosen && sheets[index].name == sheetName) {
+                chosen = index;
+            }
+        }
+    }
+    if (!sheetName.empty() && !chosen) {
+        return Failed(WorkbookStatus::NoSuchSheet, "no visible worksheet of that name");
+    }
+    if (!chosen && usable(activeTab)) {
         chosen = activeTab;
     }
     for (std::size_t index = 0; !chosen && index < sheets.size(); ++index) {
@@ -633,6 +647,8 @@ WorkbookRows ReadXlsRows(std::string_view fileBytes)
     ReadCells(stream, sheets[*chosen].offset, strings, rows);
     WorkbookRows result;
     result.rows = rows.take();
+    result.sheets = std::move(names);
+    result.sheet = sheets[*chosen].name;
     return result;
 }
 

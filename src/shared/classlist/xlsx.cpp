@@ -144,6 +144,7 @@ void UnescapeInto(std::string &out, std::string_view text)
 
 struct SheetEntry
 {
+    std::string name;
     std::string relationId;
     bool hidden = false;
 };
@@ -155,7 +156,8 @@ public:
     {
         if (name == "sheet") {
             const std::string_view state = Attribute(attributes, "state").value_or("visible");
-            sheets.push_back({std::string(Attribute(attributes, "id").value_or("")), state != "visible"});
+            sheets.push_back({std::string(Attribute(attributes, "name").value_or("")),
+                std::string(Attribute(attributes, "id").value_or("")), state != "visible"});
         } else if (name == "workbookView" && !activeTab) {
             activeTab = Decimal(Attribute(attributes, "activeTab").value_or("0"), kMaxRows).value_or(0);
         }
@@ -469,7 +471,7 @@ private:
 
 } // namespace
 
-WorkbookRows ReadWorkbookRows(std::string_view archiveBytes)
+WorkbookRows ReadWorkbookRows(std::string_view archiveBytes, std::string_view sheetName)
 {
     if (archiveBytes.size() > kMaxArchiveBytes) {
         return Failed(WorkbookStatus::TooLarge, "the file is over the size limit");
@@ -484,6 +486,8 @@ WorkbookRows ReadWorkbookRows(std::string_view archiveBytes)
 
     std::string sheetPart(kFirstSheetPart);
     std::string stringsPart(kSharedStringsPart);
+    std::vector<std::string> sheetNames;
+    std::string chosenName;
     if (archive.contains(kWorkbookPart)) {
         const ZipPart workbook = archive.read(kWorkbookPart);
         if (workbook.status != ZipStatus::Ok) {
@@ -518,15 +522,32 @@ WorkbookRows ReadWorkbookRows(std::string_view archiveBytes)
             }
             return relationship->target;
         };
-        std::optional<std::string> chosen = worksheet(book.activeTab.value_or(0));
+        std::optional<std::size_t> chosen;
+        for (std::size_t index = 0; index < book.sheets.size(); ++index) {
+            if (worksheet(index)) {
+                sheetNames.push_back(book.sheets[index].name);
+                if (!sheetName.empty() && !chosen && book.sheets[index].name == sheetName) {
+                    chosen = index;
+                }
+            }
+        }
+        if (!sheetName.empty() && !chosen) {
+            return Failed(WorkbookStatus::NoSuchSheet, "no visible worksheet of that name");
+        }
+        if (!chosen && worksheet(book.activeTab.value_or(0))) {
+            chosen = book.activeTab.value_or(0);
+        }
         for (std::size_t index = 0; !chosen && index < book.sheets.size(); ++index) {
-            chosen = worksheet(index);
+            if (worksheet(index)) {
+                chosen = index;
+            }
         }
         if (!book.sheets.empty()) {
             if (!chosen) {
                 return Failed(WorkbookStatus::NotAWorkbook, "no visible worksheet in the workbook");
             }
-            sheetPart = *chosen;
+            sheetPart = *worksheet(*chosen);
+            chosenName = book.sheets[*chosen].name;
         }
         if (targets.sharedStrings && archive.contains(*targets.sharedStrings)) {
             stringsPart = *targets.sharedStrings;
@@ -558,6 +579,8 @@ WorkbookRows ReadWorkbookRows(std::string_view archiveBytes)
     }
     WorkbookRows result;
     result.rows = cells.rows.take();
+    result.sheets = std::move(sheetNames);
+    result.sheet = std::move(chosenName);
     return result;
 }
 

@@ -126,8 +126,32 @@ std::string two(int n)
 
 } // namespace
 
-std::string ClassName(std::string_view path)
+std::string ClassKey(std::string_view path, std::string_view sheet)
 {
+    std::string key(path);
+    if (!sheet.empty()) {
+        key += kSheetMark;
+        key += sheet;
+    }
+    return key;
+}
+
+ClassPlace PlaceOfClass(std::string_view key)
+{
+    const std::size_t mark = key.find(kSheetMark);
+    if (mark == std::string_view::npos) {
+        return {std::string(key), {}};
+    }
+    return {std::string(key.substr(0, mark)), std::string(key.substr(mark + 1))};
+}
+
+std::string ClassName(std::string_view key)
+{
+    const ClassPlace place = PlaceOfClass(key);
+    if (!place.sheet.empty()) {
+        return place.sheet;
+    }
+    const std::string_view path = place.path;
     const std::size_t slash = path.find_last_of("/\\");
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.rfind('.');

@@ -41,8 +41,23 @@ struct Draw
     friend bool operator==(const Draw &, const Draw &) = default;
 };
 
-// The name a class goes by: its list's file name without the folder and the extension.
-[[nodiscard]] std::string ClassName(std::string_view path);
+// A class is a list file, or one worksheet of a workbook that has several. Its key is the file's path,
+// and for a worksheet the mark and the sheet's name after it: no path holds the mark.
+inline constexpr char kSheetMark = '\x1F';
+
+struct ClassPlace
+{
+    std::string path;
+    // Empty for the whole file.
+    std::string sheet;
+};
+
+[[nodiscard]] std::string ClassKey(std::string_view path, std::string_view sheet);
+[[nodiscard]] ClassPlace PlaceOfClass(std::string_view key);
+
+// The name a class goes by: its worksheet's name, else its list's file name without the folder and the
+// extension.
+[[nodiscard]] std::string ClassName(std::string_view key);
 [[nodiscard]] std::string RecordTime(const WallTime &when);
 
 // Something the teacher should hear of once: the short text for the prompt, the whole for the log.

@@ -141,14 +141,19 @@ void WindowLogic::start(const std::optional<std::string> &list)
     m_settings.load();
     m_records.setNow(m_host.readWallClock());
     std::string path = classListPath(list);
+    std::string sheet;
     // With no list given or at hand, the class of the last lesson, while its list is still there.
     if (!list && m_host.files().look(path).kind == FileLook::Kind::Missing) {
         const std::vector<ClassEntry> classes = m_records.classes();
-        if (!classes.empty() && m_host.files().look(classes.front().path).kind == FileLook::Kind::Regular) {
-            path = classes.front().path;
+        if (!classes.empty()) {
+            const ClassPlace last = PlaceOfClass(classes.front().path);
+            if (m_host.files().look(last.path).kind == FileLook::Kind::Regular) {
+                path = last.path;
+                sheet = last.sheet;
+            }
         }
     }
-    if (loadClassList(path)) {
+    if (loadClassList(path, sheet)) {
         begin();
     }
     showNotice();
@@ -178,7 +183,7 @@ std::string WindowLogic::classListPath(const std::optional<std::string> &list)
 }
 
 std::optional<std::string> WindowLogic::readClassList(
-    const std::string &path, ListUse use, lots::Roster &roster)
+    const std::string &path, const std::string &sheet, ListUse use, lots::Roster &roster)
 {
     const ClassListFile file = ReadClassListFile(m_host.files(), path);
     m_listFolder = file.folder;
@@ -187,18 +192,25 @@ std::optional<std::string> WindowLogic::readClassList(
         return error;
     }
     classlist::ListFileResult read = classlist::ReadListFile(
-        file.path, file.bytes, [this](std::string_view bytes) { return m_host.decodeLegacy(bytes); });
+        file.path, file.bytes, [this](std::string_view bytes) { return m_host.decodeLegacy(bytes); }, sheet);
     if (read.status != classlist::ListStatus::Loaded) {
-        return replaced(listError(read.status, use), "{path}", file.path);
+        return replaced(replaced(listError(read.status, use), "{path}", file.path), "{sheet}", sheet);
     }
     roster = lots::RosterFromNames(read.names);
+    // A workbook of several classes: each worksheet is a class of its own.
+    if (read.sheets.size() > 1) {
+        m_readPath = ClassKey(file.path, read.sheet);
+        m_readSheets = std::move(read.sheets);
+    } else {
+        m_readSheets.clear();
+    }
     return std::nullopt;
 }
 
-bool WindowLogic::loadClassList(const std::string &path)
+bool WindowLogic::loadClassList(const std::string &path, const std::string &sheet)
 {
     lots::Roster roster;
-    const std::optional<std::string> error = readClassList(path, ListUse::Start, roster);
+    const std::optional<std::string> error = readClassList(path, sheet, ListUse::Start, roster);
     if (!error) {
         m_roster = std::move(roster);
         useClass(m_readPath);
@@ -212,6 +224,11 @@ bool WindowLogic::loadClassList(const std::string &path)
 
 void WindowLogic::listDropped(const std::string &path)
 {
+    openClass(path, {});
+}
+
+void WindowLogic::openClass(const std::string &path, const std::string &sheet)
+{
     if (!m_started) {
         // Dropped on the start's box: the list is taken as if chosen there, and the box gives way to the
         // window or to the box of this list's own fault.
@@ -219,13 +236,13 @@ void WindowLogic::listDropped(const std::string &path)
             m_loadErrorOpen = false;
             m_host.closeMessage(Message::LoadError);
         }
-        if (loadClassList(path)) {
+        if (loadClassList(path, sheet)) {
             begin();
         }
         return;
     }
     lots::Roster roster;
-    if (const std::optional<std::string> error = readClassList(path, ListUse::Dropped, roster)) {
+    if (const std::optional<std::string> error = readClassList(path, sheet, ListUse::Dropped, roster)) {
         // The list in use stays as it was.
         m_host.showMessage(Message::ListError, *error);
         reschedule();
@@ -250,6 +267,7 @@ void WindowLogic::listDropped(const std::string &path)
 void WindowLogic::useClass(const std::string &path)
 {
     m_classPath = path;
+    m_sheets = m_readSheets;
     m_records.setNow(m_host.readWallClock());
     m_records.classUsed(path);
     m_classes = m_records.classes();
@@ -270,6 +288,22 @@ void WindowLogic::useClass(const std::string &path)
     if (m_historyShown) {
         showHistory();
     }
+}
+
+std::vector<std::string> WindowLogic::offeredClasses() const
+{
+    std::vector<std::string> offered;
+    for (const ClassEntry &entry : m_classes) {
+        offered.push_back(entry.path);
+    }
+    const std::string path = PlaceOfClass(m_classPath).path;
+    for (const std::string &sheet : m_sheets) {
+        if (std::string key = ClassKey(path, sheet);
+            std::find(offered.begin(), offered.end(), key) == offered.end()) {
+            offered.push_back(std::move(key));
+        }
+    }
+    return offered;
 }
 
 void WindowLogic::newRound()
@@ -441,6 +475,10 @@ std::string WindowLogic::listError(classlist::ListStatus status, ListUse use) co
     case classlist::ListStatus::WorkbookTooLarge:
         text = "这个表格文件（或它解开后）太大，不像是一份班级名单。\n位置：{path}\n\n"
                "请只把名单另存为一个新的 .xlsx 或 .csv 文件{choose}。";
+        break;
+    case classlist::ListStatus::NoSuchSheet:
+        text = "这个工作簿里已经没有名为“{sheet}”的工作表：它可能改了名、被隐藏或删除了。\n位置：{path}\n\n"
+               "请在 Excel 或 WPS 中打开它，查看各个工作表的名字{choose}。";
         break;
     case classlist::ListStatus::NotAClassList:
         text = "这个文件不是班级名单，读不出名字：它不是 Excel 工作簿或文本，可能是图片、Word 或 PDF 文档。\n"
@@ -621,18 +659,19 @@ std::vector<MenuItem> WindowLogic::menu() const
     MenuItem &classes = items.emplace_back();
     classes.kind = MenuItem::Kind::Submenu;
     classes.text = kClassesMenuText;
-    classes.enabled = !m_classes.empty();
-    for (std::size_t i = 0; i < m_classes.size(); ++i) {
-        const std::string name = ClassName(m_classes[i].path);
-        const bool shared = std::count_if(m_classes.begin(), m_classes.end(),
-                                [&name](const ClassEntry &entry) { return ClassName(entry.path) == name; })
-            > 1;
+    const std::vector<std::string> offered = offeredClasses();
+    classes.enabled = !offered.empty();
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        const std::string name = ClassName(offered[i]);
+        const bool shared = std::count_if(offered.begin(), offered.end(), [&name](const std::string &key) {
+            return ClassName(key) == name;
+        }) > 1;
         MenuItem &item = classes.items.emplace_back();
         item.kind = MenuItem::Kind::Option;
-        // Lists of one name in different folders are told apart by their folders.
-        item.text = shared ? name + "（" + m_classes[i].path + "）" : name;
+        // Classes of one name in different files are told apart by their files.
+        item.text = shared ? name + "（" + PlaceOfClass(offered[i]).path + "）" : name;
         item.choice = {Command::SwitchClass, static_cast<int>(i)};
-        item.checked = m_classes[i].path == m_classPath;
+        item.checked = offered[i] == m_classPath;
     }
 
     MenuItem &fair = items.emplace_back();
@@ -736,8 +775,10 @@ void WindowLogic::menuChosen(const MenuChoice &choice)
         }
         break;
     case Command::SwitchClass:
-        if (choice.value >= 0 && static_cast<std::size_t>(choice.value) < m_classes.size()) {
-            listDropped(std::string(m_classes[static_cast<std::size_t>(choice.value)].path));
+        if (const std::vector<std::string> offered = offeredClasses();
+            choice.value >= 0 && static_cast<std::size_t>(choice.value) < offered.size()) {
+            const ClassPlace place = PlaceOfClass(offered[static_cast<std::size_t>(choice.value)]);
+            openClass(place.path, place.sheet);
         }
         break;
     case Command::FairRounds:

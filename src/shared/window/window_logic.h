@@ -98,7 +98,8 @@ public:
     void historyClosed();
     // The chooser for the exported history has closed: the file picked, or nothing.
     void exportFileChosen(const std::optional<std::string> &path);
-    // The full path of the class list in use; empty before one is read.
+    // The class in use (see ClassKey): its list's full path, and the worksheet when the workbook has
+    // several; empty before one is read.
     [[nodiscard]] const std::string &classPath() const { return m_classPath; }
     [[nodiscard]] bool isFair() const { return m_fair; }
     // The window is closing: nothing stays held.
@@ -152,7 +153,11 @@ private:
     void showClock();
     void showCredits();
     // The list just read is the class in use: remembered, and its fair round applied.
-    void useClass(const std::string &path);
+    void useClass(const std::string &key);
+    // The list, or the one worksheet of it, replaces the class in use as a dropped file does.
+    void openClass(const std::string &path, const std::string &sheet);
+    // The classes the menu offers: those remembered, then the other worksheets of the workbook in use.
+    [[nodiscard]] std::vector<std::string> offeredClasses() const;
     // Every name of the class may be drawn again, and the prompt says so.
     void newRound();
     // A settled draw goes into the history, and into the fair round when that is on.
@@ -168,12 +173,12 @@ private:
     [[nodiscard]] bool readsAloud() const;
 
     // True when the list is now the roster; else its error box is open.
-    bool loadClassList(const std::string &path);
+    bool loadClassList(const std::string &path, const std::string &sheet = {});
     // The list is read: the timers start and the window shows.
     void begin();
     // The roster in a list file, or why it cannot be read.
     [[nodiscard]] std::optional<std::string> readClassList(
-        const std::string &path, ListUse use, lots::Roster &roster);
+        const std::string &path, const std::string &sheet, ListUse use, lots::Roster &roster);
     [[nodiscard]] std::string loadError(const ClassListFile &file, ListUse use) const;
     [[nodiscard]] std::string listError(classlist::ListStatus status, ListUse use) const;
     // The path of the class list that LIST names: a folder's own list, or LIST itself.
@@ -200,8 +205,11 @@ private:
     // The classes the menu lists, as they were when the class in use was read.
     std::vector<ClassEntry> m_classes;
     std::string m_classPath;
-    // The full path of the list read last.
+    // The class read last (see ClassKey), and the visible worksheets of its workbook when it has several.
     std::string m_readPath;
+    std::vector<std::string> m_readSheets;
+    // The worksheets of the class in use's workbook, when it has several.
+    std::vector<std::string> m_sheets;
     bool m_fair = false;
     bool m_historyShown = false;
     SmallView m_small;
