@@ -9,6 +9,7 @@ var ostrevanePage = (function () {
     var menu = null;
     var audio = null;
     var wakeTimer = null;
+    var wakeFrame = 0;
     var worker = null;
     var wakeLock = null;
     var canvas = null;
@@ -763,7 +764,15 @@ var ostrevanePage = (function () {
         },
         armWake: function (delay, inWorker) {
             clearTimeout(wakeTimer);
-            if (delay >= 0) {
+            cancelAnimationFrame(wakeFrame);
+            // A wake due within a frame (a roll's ticks) waits for the frame: the logic catches up every
+            // tick then, and the label is painted once a frame anyway, so the page wakes 60 times a second
+            // rather than as often as the browser's timers allow.
+            if (delay >= 0 && delay < 16 && !inWorker) {
+                wakeFrame = requestAnimationFrame(function () {
+                    _ostrevane_wake();
+                });
+            } else if (delay >= 0) {
                 wakeTimer = setTimeout(_ostrevane_wake, delay);
             }
             if (inWorker && !worker) {
