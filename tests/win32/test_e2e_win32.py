@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives the real ostrevane.exe under Wine as a person would.
 
-Each test starts the program in a temporary folder holding the class list under test, and works it through
+Each test starts the program in a temporary folder holding the class list under test, with an APPDATA of its
+own (so nothing one test remembers reaches another), and works it through
 the test driver (ostrevane_driver.exe, also under Wine): it types into the fields, moves the focus, presses
 the buttons, reads the controls and answers the message boxes. One check looks at the screen itself.
 
@@ -151,7 +152,8 @@ class App:
     def __init__(self, class_list=("\r\n".join(NAMES) + "\r\n").encode("gbk"), arguments=(), folder=None,
                  appdata=None):
         """folder: a temporary folder the caller keeps, to start the program again in it; appdata: the
-        folder the program takes for %APPDATA%."""
+        folder the program takes for %APPDATA%, by default one of its own, so that no test meets the classes
+        another remembered."""
         self.own_folder = folder is None
         self.folder = folder or tempfile.TemporaryDirectory(prefix="ostrevane-e2e-")
         if class_list is not None:
@@ -159,9 +161,9 @@ class App:
                 file.write(class_list)
         self.output = tempfile.TemporaryFile()
         self.errors = tempfile.TemporaryFile()
-        command = [WINE_RUN, PROGRAM, *arguments]
-        if appdata is not None:
-            command = [WINE_RUN, DRIVER, "run", "APPDATA", windows_path(appdata), windows_path(PROGRAM), *arguments]
+        self.own_appdata = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-appdata-") if appdata is None else None
+        appdata = appdata or self.own_appdata.name
+        command = [WINE_RUN, DRIVER, "run", "APPDATA", windows_path(appdata), windows_path(PROGRAM), *arguments]
         self.process = subprocess.Popen(command, cwd=self.folder.name, stdout=self.output, stderr=self.errors,
                                         preexec_fn=die_with_parent)
         self.driver = Driver()
@@ -198,6 +200,8 @@ class App:
         self.errors.close()
         if self.own_folder:
             self.folder.cleanup()
+        if self.own_appdata:
+            self.own_appdata.cleanup()
         self.folder = None
 
     def windows_path(self, name):
