@@ -2,9 +2,9 @@
 """Drives the real ostrevane.exe under Wine as a person would.
 
 Each test starts the program in a temporary folder holding the class list under test, with an APPDATA of its
-own (so nothing one test remembers reaches another), and works it through
-the test driver (ostrevane_driver.exe, also under Wine): it types into the fields, moves the focus, presses
-the buttons, reads the controls and answers the message boxes. One check looks at the screen itself.
+own (so nothing one test remembers reaches another), and works it through the test driver
+(ostrevane_driver.exe, also under Wine): it types into the fields, moves the focus, presses the buttons,
+reads the controls and answers the message boxes. One check looks at the screen itself.
 
 Needs an X server in DISPLAY (scripts/windows-test starts one; without it this starts its own Xvfb).
     test_e2e_win32.py PATH/TO/ostrevane.exe PATH/TO/ostrevane_driver.exe
