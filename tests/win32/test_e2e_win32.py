@@ -14,6 +14,7 @@ import ctypes
 import datetime
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -150,7 +151,7 @@ class App:
     """One run of the program in a folder of its own, with its driver."""
 
     def __init__(self, class_list=("\r\n".join(NAMES) + "\r\n").encode("gbk"), arguments=(), folder=None,
-                 appdata=None):
+                 appdata=None, program=None):
         """folder: a temporary folder the caller keeps, to start the program again in it; appdata: the
         folder the program takes for %APPDATA%, by default one of its own, so that no test meets the classes
         another remembered."""
@@ -162,8 +163,9 @@ class App:
         self.output = tempfile.TemporaryFile()
         self.errors = tempfile.TemporaryFile()
         self.own_appdata = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-appdata-") if appdata is None else None
-        appdata = appdata or self.own_appdata.name
-        command = [WINE_RUN, DRIVER, "run", "APPDATA", windows_path(appdata), windows_path(PROGRAM), *arguments]
+        self.appdata = appdata or self.own_appdata.name
+        command = [WINE_RUN, DRIVER, "run", "APPDATA", windows_path(self.appdata), windows_path(program or PROGRAM),
+                   *arguments]
         self.process = subprocess.Popen(command, cwd=self.folder.name, stdout=self.output, stderr=self.errors,
                                         preexec_fn=die_with_parent)
         self.driver = Driver()
@@ -593,6 +595,18 @@ class ProgramTest(unittest.TestCase):
         self.assertNotEqual(app.text("Label3"), "新一轮开始了")
         self.assertIn(app.draw(), NAMES)
         self.assertEqual(app.text("Label3"), "新一轮开始了")
+
+    def test_a_data_folder_beside_the_program_is_used_instead(self):
+        beside = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-stick-")
+        self.addCleanup(beside.cleanup)
+        program = shutil.copy(PROGRAM, beside.name)
+        os.mkdir(os.path.join(beside.name, "ostrevane-data"))
+        app = self.started(program=program)
+        drawn = app.draw()
+        self.assertEqual(app.close_window(), 0)
+        with open(os.path.join(beside.name, "ostrevane-data", "history"), encoding="utf-8") as file:
+            self.assertIn(drawn, file.read())
+        self.assertFalse(os.path.exists(os.path.join(app.appdata, "Ostrevane")))
 
     def test_f11_fills_the_screen_and_escape_gives_the_window_back(self):
         app = self.started()
