@@ -10,6 +10,7 @@ Run under a private session bus:  dbus-run-session -- /usr/bin/python3 test_e2e.
 import ctypes
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -22,6 +23,7 @@ FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtu
 CAPTION = "Ostrevane课堂教学工具——抽签&倒计时程序"
 TITLE = "Ostrevane"
 SMALL_TITLE = "Ostrevane 小窗口"
+HISTORY_TITLE = "抽签记录 - student"
 
 
 def die_with_parent():
@@ -98,8 +100,11 @@ def xdotool(*args):
 class App:
     """One run of the program in a folder of its own."""
 
-    def __init__(self, class_list=b"Ann\r\nBob\r\nCy\r\n", arguments=(), program=None):
-        self.folder = tempfile.TemporaryDirectory()
+    def __init__(self, class_list=b"Ann\r\nBob\r\nCy\r\n", arguments=(), program=None, folder=None):
+        """folder: a temporary folder the caller keeps, to start the program again where it was (the class
+        list and the remembered state both live in it)."""
+        self.folder = folder or tempfile.TemporaryDirectory()
+        self.own_folder = folder is None
         if class_list is not None:
             with open(os.path.join(self.folder.name, "student.txt"), "wb") as file:
                 file.write(class_list)
@@ -115,7 +120,8 @@ class App:
         self.process.wait(10)
         self.process.stdout.close()
         self.process.stderr.close()
-        self.folder.cleanup()
+        if self.own_folder:
+            self.folder.cleanup()
 
     # The accessibility tree of this process.
     def application(self):
@@ -233,6 +239,57 @@ class App:
         time_text = next(text for text in labels if re.fullmatch(r"\d+:\d\d:\d\d", text))
         others = [text for text in labels if text != time_text]
         return time_text, others[0] if others else ""
+
+    def choose_from_menu(self, text):
+        """Opens the window's own menu on its background and goes down it with the arrow key to the item
+        that reads text, then presses Enter. A popup menu is not in the tree under its window: the item that
+        takes the focus is known from the focus event."""
+        focused = []
+
+        def on_focus(event):
+            if event.detail1:
+                focused.append(event.source.name.split("\t")[0])
+
+        def focus_after(count):
+            context = GLib.MainContext.default()
+            deadline = time.monotonic() + 10
+            while len(focused) <= count and time.monotonic() < deadline:
+                while context.pending():
+                    context.iteration(False)
+                time.sleep(0.02)
+            return focused[-1] if len(focused) > count else None
+
+        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+        try:
+            self.point_at(self.window(), 20, 150)
+            xdotool("click", 3)
+            time.sleep(0.5)
+            for _ in range(30):
+                seen = len(focused)
+                xdotool("key", "Down")
+                if focus_after(seen) == text:
+                    xdotool("key", "Return")
+                    time.sleep(0.3)
+                    return
+            raise AssertionError(f"no menu item {text}; went past {focused}")
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+
+    def table(self, window, columns):
+        """The rows of the window's table of so many columns, as texts."""
+        cells = next(c.queryTable() for c in walk(window)
+                     if c.getRoleName() == "table" and c.queryTable().nColumns == columns)
+        return [[cells.getAccessibleAt(row, column).name for column in range(cells.nColumns)]
+                for row in range(cells.nRows)]
+
+    def close_window(self):
+        """Closes the window as its title bar's close box would (the window manager's Alt+F4), and gives the
+        program's exit status."""
+        window = wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "^" + CAPTION + "$"],
+                                                 capture_output=True, text=True).stdout.split(), what="its X window")
+        xdotool("windowactivate", "--sync", window[-1])
+        xdotool("key", "alt+F4")
+        return self.process.wait(30)
 
     def press_box_button(self):
         _, _, button = self.box()
@@ -420,6 +477,60 @@ class EndToEnd(unittest.TestCase):
         self.assertIsNone(app.process.poll())
         self.assertEqual(app.small_labels()[0], "0:00:00")
 
+    def test_draws_remembered_from_the_last_lesson(self):
+        names = ["Ann", "Bob", "Cy", "Dee", "Eve"]
+        class_list = ("\r\n".join(names) + "\r\n").encode()
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        app = App(class_list, folder=folder)
+        self.addCleanup(app.close)
+        app.window()
+        app.choose_from_menu("跨课不重复")
+        earlier = []
+        for _ in range(2):
+            app.click("Command4")
+            earlier.append(app.settled_name())
+        self.assertEqual(app.close_window(), 0)
+
+        # The next lesson, on the same computer.
+        app = App(None, folder=folder)
+        self.addCleanup(app.close)
+        app.window()
+        app.choose_from_menu("抽签记录…")
+        history = wait_for(lambda: next((w for w in app.top_levels() if w.name == HISTORY_TITLE and showing(w)),
+                                        None), what="the history window")
+        counts = {row[0]: row[1] for row in app.table(history, 3) if row[0]}
+        self.assertEqual(counts, {name: "1" if name in earlier else "0" for name in names})
+        self.assertEqual([row[1] for row in app.table(history, 2)], earlier[::-1])
+        app.point_at(next(c for c in walk(history) if c.getRoleName() == "push button" and c.name == "关闭"))
+        xdotool("click", 1)
+        wait_for(lambda: not showing(history), what="the history window to close")
+        # The fair round goes on: the others first, then everybody again, which the prompt says.
+        later = []
+        for _ in range(len(names) - len(earlier)):
+            app.click("Command4")
+            later.append(app.settled_name())
+        self.assertEqual(sorted(later), sorted(set(names) - set(earlier)))
+        self.assertNotEqual(app.text("Label3"), "新一轮开始了")
+        app.click("Command4")
+        self.assertIn(app.settled_name(), names)
+        self.assertEqual(app.text("Label3"), "新一轮开始了")
+
+    def test_a_data_folder_beside_the_program_is_used_instead(self):
+        beside = tempfile.TemporaryDirectory()
+        self.addCleanup(beside.cleanup)
+        program = shutil.copy(PROGRAM, beside.name)
+        os.mkdir(os.path.join(beside.name, "ostrevane-data"))
+        app = App(program=program)
+        self.addCleanup(app.close)
+        app.window()
+        app.click("Command4")
+        drawn = app.settled_name()
+        self.assertEqual(app.close_window(), 0)
+        with open(os.path.join(beside.name, "ostrevane-data", "history"), encoding="utf-8") as file:
+            self.assertIn(drawn, file.read())
+        self.assertFalse(os.path.exists(os.path.join(app.folder.name, "state", "ostrevane", "history")))
+
     def test_bad_class_list_ends_with_a_message(self):
         for what, class_list, says in (("missing", None, "找不到"), ("1002 lines", b"x\r\n" * 1002, "1001")):
             with self.subTest(what=what):
@@ -443,6 +554,7 @@ if __name__ == "__main__":
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
         import pyatspi  # after the X server and the accessibility bus are up
+        from gi.repository import GLib
         result = unittest.main(exit=False, verbosity=2).result
     finally:
         desktop.stop()

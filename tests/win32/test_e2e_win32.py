@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Drives the real ostrevane.exe under Wine as a person would.
 
-Each test starts the program in a temporary folder holding the class list under test, and works it through
-the test driver (ostrevane_driver.exe, also under Wine): it types into the fields, moves the focus, presses
-the buttons, reads the controls and answers the message boxes. One check looks at the screen itself.
+Each test starts the program in a temporary folder holding the class list under test, with an APPDATA of its
+own (so nothing one test remembers reaches another), and works it through the test driver
+(ostrevane_driver.exe, also under Wine): it types into the fields, moves the focus, presses the buttons,
+reads the controls and answers the message boxes. One check looks at the screen itself.
 
 Needs an X server in DISPLAY (scripts/windows-test starts one; without it this starts its own Xvfb).
     test_e2e_win32.py PATH/TO/ostrevane.exe PATH/TO/ostrevane_driver.exe
@@ -13,6 +14,7 @@ import ctypes
 import datetime
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -53,6 +55,10 @@ FIELD_RECT = {"h": (48, 76, 113, 105), "m": (168, 76, 113, 105), "s": (288, 76, 
 FIELD_INSET = 5
 BACKGROUND_POINT = (20, 150)  # below the clock line, left of the fields
 LABEL_POINTS = {"Label2": (644, 128), "Label1": (100, 50)}
+# Where items stand in the window's menu, counted up from its last (the small window's): Wine's menus cannot
+# be read from another program, so the test goes there with the arrow keys as a person would.
+MENU_ITEMS_FROM_THE_END = {"抽签记录…": 3, "跨课不重复": 4}
+HISTORY_TITLE = "抽签记录 - student"
 
 
 def die_with_parent():
@@ -144,15 +150,24 @@ class Driver:
 class App:
     """One run of the program in a folder of its own, with its driver."""
 
-    def __init__(self, class_list=("\r\n".join(NAMES) + "\r\n").encode("gbk"), arguments=()):
-        self.folder = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-")
+    def __init__(self, class_list=("\r\n".join(NAMES) + "\r\n").encode("gbk"), arguments=(), folder=None,
+                 appdata=None, program=None):
+        """folder: a temporary folder the caller keeps, to start the program again in it; appdata: the
+        folder the program takes for %APPDATA%, by default one of its own, so that no test meets the classes
+        another remembered."""
+        self.own_folder = folder is None
+        self.folder = folder or tempfile.TemporaryDirectory(prefix="ostrevane-e2e-")
         if class_list is not None:
             with open(os.path.join(self.folder.name, "student.txt"), "wb") as file:
                 file.write(class_list)
         self.output = tempfile.TemporaryFile()
         self.errors = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([WINE_RUN, PROGRAM, *arguments], cwd=self.folder.name,
-                                        stdout=self.output, stderr=self.errors, preexec_fn=die_with_parent)
+        self.own_appdata = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-appdata-") if appdata is None else None
+        self.appdata = appdata or self.own_appdata.name
+        command = [WINE_RUN, DRIVER, "run", "APPDATA", windows_path(self.appdata), windows_path(program or PROGRAM),
+                   *arguments]
+        self.process = subprocess.Popen(command, cwd=self.folder.name, stdout=self.output, stderr=self.errors,
+                                        preexec_fn=die_with_parent)
         self.driver = Driver()
 
     def __enter__(self):
@@ -185,7 +200,10 @@ class App:
         self.process.wait(30)
         self.output.close()
         self.errors.close()
-        self.folder.cleanup()
+        if self.own_folder:
+            self.folder.cleanup()
+        if self.own_appdata:
+            self.own_appdata.cleanup()
         self.folder = None
 
     def windows_path(self, name):
@@ -265,6 +283,17 @@ class App:
         """Closes the window as its close box would, and gives the program's exit status."""
         self.driver("close-window")
         return self.process.wait(30)
+
+    def choose_from_menu(self, text):
+        """Opens the window's own menu with a right click on its background, and chooses the item."""
+        activate(CAPTION)
+        left, top = self.client_origin()
+        x, y = left + BACKGROUND_POINT[0], top + BACKGROUND_POINT[1]
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "3"], check=True, timeout=60)
+        time.sleep(1.0)
+        subprocess.run(["xdotool", "key", "--delay", "100", *["Up"] * MENU_ITEMS_FROM_THE_END[text], "Return"],
+                       check=True, timeout=60)
+
     def client_origin(self):
         """The client area's top-left corner on the screen: the frame's borders are equal left, right and
         below, and the caption takes the rest above."""
@@ -537,6 +566,47 @@ class ProgramTest(unittest.TestCase):
         app.driver("drop", windows_path(good))
         wait_for(lambda: app.text("Label2") == "", what="the draw label to clear for the new list")
         self.assertIn(app.draw(), OTHER_NAMES)
+
+    def test_draws_remembered_from_the_last_lesson(self):
+        folder = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-lessons-")
+        self.addCleanup(folder.cleanup)
+        appdata = os.path.join(folder.name, "AppData")
+        os.mkdir(appdata)
+        app = self.start(folder=folder, appdata=appdata)
+        app.wait_window()
+        app.choose_from_menu("跨课不重复")
+        earlier = [app.draw(), app.draw()]
+        self.assertEqual(app.close_window(), 0)
+        self.assertTrue(os.path.isfile(os.path.join(appdata, "Ostrevane", "history")))
+
+        # The next lesson, on the same computer.
+        app = self.start(class_list=None, folder=folder, appdata=appdata)
+        app.wait_window()
+        app.choose_from_menu("抽签记录…")
+        app.driver("wait-window", HISTORY_TITLE, 60000)
+        names_part, draws_part = app.driver("get-text", 0).split("\n\n")
+        counts = {line.split("\t")[0]: line.split("\t")[1] for line in names_part.splitlines()[1:]}
+        self.assertEqual(counts, {name: "1" if name in earlier else "0" for name in NAMES})
+        self.assertEqual([line.split("\t")[1] for line in draws_part.splitlines()[1:]], earlier[::-1])
+        app.driver("wait-window", CAPTION, 60000)
+        # The fair round goes on: the others first, then everybody again, which the prompt says.
+        later = [app.draw() for _ in range(len(NAMES) - len(earlier))]
+        self.assertEqual(sorted(later), sorted(set(NAMES) - set(earlier)))
+        self.assertNotEqual(app.text("Label3"), "新一轮开始了")
+        self.assertIn(app.draw(), NAMES)
+        self.assertEqual(app.text("Label3"), "新一轮开始了")
+
+    def test_a_data_folder_beside_the_program_is_used_instead(self):
+        beside = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-stick-")
+        self.addCleanup(beside.cleanup)
+        program = shutil.copy(PROGRAM, beside.name)
+        os.mkdir(os.path.join(beside.name, "ostrevane-data"))
+        app = self.started(program=program)
+        drawn = app.draw()
+        self.assertEqual(app.close_window(), 0)
+        with open(os.path.join(beside.name, "ostrevane-data", "history"), encoding="utf-8") as file:
+            self.assertIn(drawn, file.read())
+        self.assertFalse(os.path.exists(os.path.join(app.appdata, "Ostrevane")))
 
     def test_f11_fills_the_screen_and_escape_gives_the_window_back(self):
         app = self.started()

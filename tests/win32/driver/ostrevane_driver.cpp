@@ -28,6 +28,10 @@
 //   WM_CLOSE                                            ok sleep MS                          waits ok
 // Timeouts default to 10000 ms: a program's first start under Wine can take seconds.
 //
+//   ostrevane_driver run NAME VALUE PROGRAM [ARGUMENT...]
+// starts PROGRAM with the environment variable NAME set to VALUE, waits for it and ends with its exit
+// status: Wine takes APPDATA and its like from the prefix's registry, whatever the Linux side sets.
+//
 // Arguments are read as UTF-16 from the command line, not through main's argv, which Wine converts to the
 // ANSI code page (GBK under a Chinese locale).
 
@@ -461,6 +465,62 @@ std::vector<std::wstring> words(const std::wstring &line)
     }
 }
 
+// One argument as the program's command line parser reads it back (CommandLineToArgvW's rules).
+std::wstring quotedArgument(const std::wstring &argument)
+{
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
+        return argument;
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+int runWith(const std::wstring &name, const std::wstring &value, const std::vector<std::wstring> &command)
+{
+    if (!SetEnvironmentVariableW(name.c_str(), value.c_str()))
+        throw Failure("could not set " + utf8(name));
+    std::wstring line;
+    for (const std::wstring &word : command)
+        line += (line.empty() ? L"" : L" ") + quotedArgument(word);
+    STARTUPINFOW startup {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    // The program's output goes where the driver's would.
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    for (const HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+        SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    // The program ends with the driver, as it would if the test had started it itself and ended it.
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!job || !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits)))
+        throw Failure("could not make a job for the program");
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessW(command[0].c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+            nullptr, &startup, &process))
+        throw Failure("could not start " + utf8(command[0]));
+    AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    return int(status);
+}
+
 void printError(const std::string &message)
 {
     const std::string line = "ostrevane_driver: " + message + "\n";
@@ -487,6 +547,12 @@ int main()
     Driver driver(caption);
     std::wstring current;
     try {
+        if (!arguments.empty() && arguments[0] == L"run") {
+            current = arguments[0];
+            if (arguments.size() < 4)
+                throw UsageError("run needs a variable, its value and a program");
+            return runWith(arguments[1], arguments[2], {arguments.begin() + 3, arguments.end()});
+        }
         if (!arguments.empty()) {
             current = arguments[0];
             driver.run(arguments);
