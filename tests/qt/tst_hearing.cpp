@@ -278,6 +278,14 @@ private Q_SLOTS:
             motion.look();
             QTRY_VERIFY_WITH_TIMEOUT(motion.reduced(), 30000);
             QCOMPARE(portal.reads, 1);
+            emit portal.SettingChanged(QStringLiteral("org.gnome.desktop.interface"),
+                QStringLiteral("enable-animations"), QDBusVariant(true));
+            QTRY_VERIFY_WITH_TIMEOUT(!motion.reduced(), 30000);
+            // Another setting of the same group leaves it be.
+            emit portal.SettingChanged(QStringLiteral("org.gnome.desktop.interface"),
+                QStringLiteral("gtk-theme"), QDBusVariant(false));
+            QTest::qWait(200);
+            QVERIFY(!motion.reduced());
         }
         bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
         bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
