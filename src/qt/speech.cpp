@@ -79,8 +79,8 @@ void Speech::post(Request request)
 #if defined(OSTREVANE_HAVE_SPEECHD)
 namespace {
 
-// Asks every output module for its voices: espeak-ng alone lists thousands, a few seconds' work for the
-// service, which is why only this thread ever waits for it.
+// Asks the output module the service chose for its voices: espeak-ng lists thousands, a few seconds' work
+// for the service, which is why only this thread ever waits for it.
 bool hasMandarin(SPDConnection *connection)
 {
     SPDVoice **voices = spd_list_synthesis_voices(connection);
