@@ -46,5 +46,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVoices)
+QTEST_APPLESS_MAIN(TestVoices)
 #include "tst_voices.moc"
