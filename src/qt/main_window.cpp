@@ -633,7 +633,7 @@ void MainWindow::stopSpeaking()
 
 bool MainWindow::canSpeak()
 {
-    return qtfront::Speech::available();
+    return m_speech.hasChineseVoice();
 }
 
 void MainWindow::announce(std::string_view text, window::Politeness politeness)

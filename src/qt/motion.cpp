@@ -33,6 +33,9 @@ void MotionSetting::look()
     if (!bus.isConnected()) {
         return;
     }
+    // The slot's variant is known to the bus by its type's name, registered only once a variant has been
+    // made: before that, the first window's connection to the change signal would silently fail.
+    qRegisterMetaType<QDBusVariant>();
     bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
         SLOT(settingChanged(QString, QString, QDBusVariant)));
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));

@@ -4,7 +4,11 @@
 #include <libspeechd.h>
 #endif
 
+#include "window/voices.h"
+
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace qtfront {
 
@@ -29,14 +33,30 @@ bool Speech::available()
 #endif
 }
 
+bool Speech::hasChineseVoice()
+{
+    if (!available()) {
+        return false;
+    }
+    bool connecting = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        connecting = m_thread.joinable();
+    }
+    if (!connecting) {
+        post({Request::Kind::Connect, {}});
+    }
+    return m_voice != Voice::None;
+}
+
 void Speech::say(std::string text)
 {
-    post({false, std::move(text)});
+    post({Request::Kind::Say, std::move(text)});
 }
 
 void Speech::stop()
 {
-    post({true, {}});
+    post({Request::Kind::Stop, {}});
 }
 
 void Speech::post(Request request)
@@ -55,6 +75,30 @@ void Speech::post(Request request)
     }
     m_posted.notify_one();
 }
+
+#if defined(OSTREVANE_HAVE_SPEECHD)
+namespace {
+
+// Asks the output module the service chose for its voices: espeak-ng lists thousands, a few seconds' work
+// for the service, which is why only this thread ever waits for it.
+bool hasMandarin(SPDConnection *connection)
+{
+    SPDVoice **voices = spd_list_synthesis_voices(connection);
+    if (voices == nullptr) {
+        return false;
+    }
+    std::vector<std::string> languages;
+    for (SPDVoice **voice = voices; *voice != nullptr; ++voice) {
+        if ((*voice)->language != nullptr) {
+            languages.emplace_back((*voice)->language);
+        }
+    }
+    free_spd_voices(voices);
+    return window::FirstMandarinVoice(languages).has_value();
+}
+
+} // namespace
+#endif
 
 void Speech::run()
 {
@@ -80,10 +124,11 @@ void Speech::run()
             if (connection != nullptr) {
                 spd_set_language(connection, "zh");
             }
+            m_voice = connection != nullptr && hasMandarin(connection) ? Voice::Mandarin : Voice::None;
         }
-        if (connection != nullptr) {
+        if (connection != nullptr && request.kind != Request::Kind::Connect) {
             spd_cancel(connection);
-            if (!request.stop) {
+            if (request.kind == Request::Kind::Say && m_voice == Voice::Mandarin) {
                 spd_say(connection, SPD_TEXT, request.text.c_str());
             }
         }

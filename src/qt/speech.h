@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -21,6 +22,9 @@ public:
 
     // Whether this build can speak at all.
     [[nodiscard]] static bool available();
+    // Whether the service has a Mandarin voice. The first call sends for its list of voices and, until the
+    // answer comes, says yes: a name asked for meanwhile is said only if one is found.
+    [[nodiscard]] bool hasChineseVoice();
     // Cuts off what is being said and says the text.
     void say(std::string text);
     void stop();
@@ -28,8 +32,19 @@ public:
 private:
     struct Request
     {
-        bool stop = false;
+        enum class Kind {
+            Connect,
+            Say,
+            Stop,
+        };
+        Kind kind = Kind::Connect;
         std::string text;
+    };
+
+    enum class Voice {
+        Unknown,
+        Mandarin,
+        None,
     };
 
     void post(Request request);
@@ -39,6 +54,7 @@ private:
     std::condition_variable m_posted;
     std::deque<Request> m_requests;
     bool m_ending = false;
+    std::atomic<Voice> m_voice = Voice::Unknown;
     std::thread m_thread;
 };
 

@@ -1,6 +1,19 @@
 // The page's glue: builds the controls the C++ host describes, forwards their events to it, and calls the
 // Web APIs it asks for. Every decision is the host's or the window logic's.
 var ostrevanePage = (function () {
+    // The browser's voices: many load only after the page opens, and are told of by voiceschanged.
+    var voices = [];
+    function hasSpeech() {
+        return typeof speechSynthesis === 'object' && speechSynthesis !== null
+            && typeof SpeechSynthesisUtterance === 'function';
+    }
+    function takeVoices() {
+        voices = hasSpeech() ? Array.prototype.slice.call(speechSynthesis.getVoices() || []) : [];
+    }
+    takeVoices();
+    if (hasSpeech() && typeof speechSynthesis.addEventListener === 'function') {
+        speechSynthesis.addEventListener('voiceschanged', takeVoices);
+    }
     var controls = {};
     var fieldIndex = { h: 0, m: 1, s: 2 };
     var buttonIndex = { Command1: 0, Command2: 1, Command4: 2 };
@@ -902,28 +915,29 @@ var ostrevanePage = (function () {
         },
         // True when the browser keeps the list; else the one it kept before is forgotten too, so that the
         // next visit does not open with a list older than the one in use.
-        speak: function (value) {
-            if (!this.canSpeak()) {
+        // The voice is the one at that place in voiceLanguages()' list.
+        speak: function (value, voice) {
+            if (!hasSpeech()) {
                 return;
             }
             speechSynthesis.cancel();
             var utterance = new SpeechSynthesisUtterance(value);
             utterance.lang = 'zh-CN';
-            var voice = speechSynthesis.getVoices().filter(function (each) {
-                return /^zh[-_]CN$/i.test(each.lang);
-            })[0];
-            if (voice) {
-                utterance.voice = voice;
+            if (voices[voice]) {
+                utterance.voice = voices[voice];
             }
             speechSynthesis.speak(utterance);
         },
         stopSpeaking: function () {
-            if (this.canSpeak()) {
+            if (hasSpeech()) {
                 speechSynthesis.cancel();
             }
         },
-        canSpeak: function () {
-            return typeof speechSynthesis === 'object' && typeof SpeechSynthesisUtterance === 'function';
+        // The languages of the browser's voices, a line each.
+        voiceLanguages: function () {
+            return voices.map(function (each) {
+                return String(each.lang).replace(/\n/g, ' ');
+            }).join('\n');
         },
         // A new element each time, so that the same text told twice is heard twice.
         announce: function (value, assertive) {

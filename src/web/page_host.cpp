@@ -3,6 +3,7 @@
 #include "page_layout.h"
 #include "window/front_end.h"
 #include "window/records.h"
+#include "window/voices.h"
 
 #include <emscripten.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 // Each call into the page's script; strings go as UTF-8 pointer and length, and come back malloc'd.
 // clang-format off
@@ -83,9 +85,9 @@ EM_JS(void, js_offer_export, (const char *name), { ostrevanePage.offerExport(UTF
 EM_JS(void, js_download, (const char *name, const char *bytes, int size), {
     ostrevanePage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
 });
-EM_JS(void, js_speak, (const char *text, int size), { ostrevanePage.speak(UTF8ToString(text, size)); });
+EM_JS(void, js_speak, (const char *text, int size, int voice), { ostrevanePage.speak(UTF8ToString(text, size), voice); });
 EM_JS(void, js_stop_speaking, (), { ostrevanePage.stopSpeaking(); });
-EM_JS(bool, js_can_speak, (), { return ostrevanePage.canSpeak(); });
+EM_JS(char *, js_voice_languages, (), { return ostrevanePage.returnText(ostrevanePage.voiceLanguages()); });
 EM_JS(void, js_announce, (const char *text, int size, bool assertive), {
     ostrevanePage.announce(UTF8ToString(text, size), assertive);
 });
@@ -462,7 +464,9 @@ void PageHost::quit(int status)
 
 void PageHost::speak(std::string_view text)
 {
-    js_speak(text.data(), static_cast<int>(text.size()));
+    if (const auto voice = mandarinVoice()) {
+        js_speak(text.data(), static_cast<int>(text.size()), static_cast<int>(*voice));
+    }
 }
 
 void PageHost::stopSpeaking()
@@ -472,7 +476,19 @@ void PageHost::stopSpeaking()
 
 bool PageHost::canSpeak()
 {
-    return js_can_speak();
+    return mandarinVoice().has_value();
+}
+
+std::optional<std::size_t> PageHost::mandarinVoice()
+{
+    std::vector<std::string> languages;
+    const std::string lines = taken(js_voice_languages());
+    for (std::size_t start = 0; !lines.empty() && start <= lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', start), lines.size());
+        languages.push_back(lines.substr(start, end - start));
+        start = end + 1;
+    }
+    return window::FirstMandarinVoice(languages);
 }
 
 void PageHost::announce(std::string_view text, window::Politeness politeness)

@@ -7,6 +7,7 @@
 #include "window/layout.h"
 #include "window/window_logic.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,6 +101,8 @@ private:
     void armWake();
     // The list just handed over is kept by the browser for the next visit, unless the logic refused it.
     void rememberUnlessRefused(const std::string &name);
+    // Where the browser's first Mandarin voice stands in its list, if it has one.
+    [[nodiscard]] static std::optional<std::size_t> mandarinVoice();
 
     PageClock m_clock;
     MemoryFiles m_files;

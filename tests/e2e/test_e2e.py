@@ -12,9 +12,11 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -100,7 +102,8 @@ def xdotool(*args):
 class App:
     """One run of the program in a folder of its own."""
 
-    def __init__(self, class_list=b"Ann\r\nBob\r\nCy\r\n", arguments=(), program=None, folder=None):
+    def __init__(self, class_list=b"Ann\r\nBob\r\nCy\r\n", arguments=(), program=None, folder=None, settings=None,
+                 environment=None):
         """folder: a temporary folder the caller keeps, to start the program again where it was (the class
         list and the remembered state both live in it)."""
         self.folder = folder or tempfile.TemporaryDirectory()
@@ -108,8 +111,14 @@ class App:
         if class_list is not None:
             with open(os.path.join(self.folder.name, "student.txt"), "wb") as file:
                 file.write(class_list)
+        state = os.path.join(self.folder.name, "state")
+        if settings is not None:
+            # What an earlier run remembered, in this run's own state folder.
+            os.makedirs(os.path.join(state, "ostrevane"), exist_ok=True)
+            with open(os.path.join(state, "ostrevane", "settings"), "w", encoding="utf-8") as file:
+                file.write(settings)
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                           LC_ALL="C.UTF-8", XDG_STATE_HOME=os.path.join(self.folder.name, "state"))
+                           LC_ALL="C.UTF-8", XDG_STATE_HOME=state, **(environment or {}))
         self.process = subprocess.Popen([program or PROGRAM, *arguments], cwd=self.folder.name, env=environment,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=die_with_parent)
         self.started = time.monotonic()
@@ -296,6 +305,96 @@ class App:
         self.point_at(button)
         xdotool("click", 1)
         wait_for(lambda: not self.has_box(), what="the box to close")
+
+
+class StandInSpeechService:
+    """Answers speech-dispatcher's protocol on a socket of its own, with one Mandarin voice, and keeps what
+    it is asked to say."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "speechd.sock")
+        self.spoken = []
+        self.commands = []
+        self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.server.bind(self.path)
+        self.server.listen()
+        threading.Thread(target=self.accept, daemon=True).start()
+
+    def accept(self):
+        while True:
+            try:
+                client, _ = self.server.accept()
+            except OSError:
+                return
+            threading.Thread(target=self.serve, args=(client,), daemon=True).start()
+
+    def serve(self, client):
+        with client, client.makefile("rb") as lines:
+            text = None
+            for raw in lines:
+                line = raw.decode("utf-8").rstrip("\r\n")
+                if text is not None:
+                    if line == ".":
+                        self.spoken.append("\n".join(text))
+                        text = None
+                        client.sendall(b"225-%d\r\n225 OK MESSAGE QUEUED\r\n" % len(self.spoken))
+                    else:
+                        text.append(line[1:] if line.startswith("..") else line)
+                    continue
+                command = line.upper()
+                self.commands.append(command)
+                if command == "SPEAK":
+                    text = []
+                    client.sendall(b"230 OK RECEIVING DATA\r\n")
+                elif command.startswith("LIST SYNTHESIS_VOICES"):
+                    client.sendall("249-Chinese (Mandarin)\tcmn\tnone\r\n249-English\ten\tnone\r\n"
+                                   "249 OK VOICE LIST SENT\r\n".encode())
+                elif command == "QUIT":
+                    client.sendall(b"231 HAPPY HACKING\r\n")
+                    return
+                else:
+                    client.sendall(b"200 OK\r\n")
+
+    def close(self):
+        self.server.close()
+
+
+class Announcements:
+    """What screen readers are told: the names the label of no size takes, as the accessibility bus sends
+    each change of name (Qt 6.4 has no announcement event, and sends nothing for an alert on a label)."""
+
+    KIND = "object:property-change:accessible-name"
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.told = []
+        pyatspi.Registry.registerEventListener(self.heard, self.KIND)
+
+    def heard(self, event):
+        try:
+            if event.source.get_process_id() != self.pid:
+                return
+            # A box's labels are of no size too until it is laid out: the window's own label is the one.
+            if event.source.parent.name != CAPTION:
+                return
+            extents = event.source.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if (extents.width, extents.height) == (0, 0):
+                self.told.append(event.source.name)
+        except Exception:  # the source may be gone already
+            pass
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self.heard, self.KIND)
+
+
+def pump(seconds):
+    """Lets the accessibility bus deliver events for a while."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
 
 
 def showing(accessible):
@@ -530,6 +629,31 @@ class EndToEnd(unittest.TestCase):
         with open(os.path.join(beside.name, "ostrevane-data", "history"), encoding="utf-8") as file:
             self.assertIn(drawn, file.read())
         self.assertFalse(os.path.exists(os.path.join(app.folder.name, "state", "ostrevane", "history")))
+
+    def test_a_drawn_name_is_read_aloud_and_told_to_screen_readers(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        speech = StandInSpeechService(folder.name)
+        self.addCleanup(speech.close)
+        # Reading aloud was turned on in an earlier run.
+        app = App(b"Ann\r\nBob\r\n", settings="readAloud=1\n",
+                  environment={"SPEECHD_ADDRESS": "unix_socket:" + speech.path})
+        self.addCleanup(app.close)
+        app.window()
+        announcements = Announcements(app.process.pid)
+        self.addCleanup(announcements.close)
+        app.type_into("m", "0")
+        app.type_into("s", "3")
+        app.click("Command4")
+        drawn = app.settled_name()
+        wait_for(lambda: speech.spoken, timeout=30, what="the name to be said")
+        self.assertIn("SET SELF LANGUAGE ZH", speech.commands)
+        app.click("Command1")
+        app.box()
+        pump(2)
+        # Said once, and told once: the rolling names never, the seconds of the countdown never.
+        self.assertEqual(speech.spoken, [drawn])
+        self.assertEqual(announcements.told, [drawn, "时间到！"])
 
     def test_bad_class_list_ends_with_a_message(self):
         for what, class_list, says in (("missing", None, "找不到"), ("1002 lines", b"x\r\n" * 1002, "1001")):

@@ -24,6 +24,8 @@ class StandInSpeechService : public QObject
     Q_OBJECT
 
 public:
+    // The languages of the voices it lists.
+    QStringList voices;
     QStringList commands;
     QStringList spoken;
     int closed = 0;
@@ -61,6 +63,11 @@ private:
             if (commands.last() == QLatin1String("SPEAK")) {
                 m_receiving = true;
                 client->write("230 OK RECEIVING DATA\r\n");
+            } else if (commands.last() == QLatin1String("LIST SYNTHESIS_VOICES")) {
+                for (const QString &language : std::as_const(voices)) {
+                    client->write("249-voice\t" + language.toUtf8() + "\tnone\r\n");
+                }
+                client->write("249 OK VOICE LIST SENT\r\n");
             } else if (commands.last() == QLatin1String("QUIT")) {
                 client->write("231 HAPPY HACKING\r\n");
             } else {
@@ -162,6 +169,8 @@ private Q_SLOTS:
         qputenv("SPEECHD_ADDRESS", "unix_socket:" + socket.toLocal8Bit());
     }
 
+    void init() { m_speech.voices = QStringList {QStringLiteral("en"), QStringLiteral("cmn")}; }
+
     void aDrawnNameIsSaidInMandarinOnce()
     {
         if (!qtfront::Speech::available()) {
@@ -187,6 +196,43 @@ private Q_SLOTS:
         // The window closed: its connection too.
         QTRY_COMPARE_WITH_TIMEOUT(m_speech.closed, 1, 30000);
         QCOMPARE(m_speech.spoken, QStringList {QStringLiteral("Ann")});
+    }
+
+    void withoutAMandarinVoiceTheItemSaysSoAndStaysOff_data()
+    {
+        QTest::addColumn<QStringList>("voices");
+        QTest::newRow("English only") << QStringList {QStringLiteral("en"), QStringLiteral("en-us")};
+        QTest::newRow("Cantonese only") << QStringList {QStringLiteral("yue")};
+        QTest::newRow("no voice at all") << QStringList {};
+    }
+
+    void withoutAMandarinVoiceTheItemSaysSoAndStaysOff()
+    {
+        if (!qtfront::Speech::available()) {
+            QSKIP("built without speech-dispatcher");
+        }
+        QFETCH(QStringList, voices);
+        m_speech.voices = voices;
+        const qsizetype spoken = m_speech.spoken.size();
+        Window window;
+        const auto readAloud = [&window] {
+            for (const window::MenuItem &item : window.window->logic().menu()) {
+                if (item.choice.command == window::Command::ReadAloud) {
+                    return item;
+                }
+            }
+            return window::MenuItem {};
+        };
+        // Asked for the voices as the menu is first built; told which there are a moment later.
+        QVERIFY(readAloud().enabled);
+        QTRY_COMPARE_WITH_TIMEOUT(readAloud().text, std::string(window::kNoVoiceMenuText), 30000);
+        QVERIFY(!readAloud().enabled);
+        QVERIFY(!readAloud().checked);
+        window.window->logic().menuChosen({window::Command::ReadAloud});
+        QVERIFY(!readAloud().checked);
+        window.draw();
+        QTest::qWait(200);
+        QCOMPARE(m_speech.spoken.size(), spoken);
     }
 
     // What screen readers were told last is the name of the label of no size; each change of it is sent
@@ -232,6 +278,14 @@ private Q_SLOTS:
             motion.look();
             QTRY_VERIFY_WITH_TIMEOUT(motion.reduced(), 30000);
             QCOMPARE(portal.reads, 1);
+            emit portal.SettingChanged(QStringLiteral("org.gnome.desktop.interface"),
+                QStringLiteral("enable-animations"), QDBusVariant(true));
+            QTRY_VERIFY_WITH_TIMEOUT(!motion.reduced(), 30000);
+            // Another setting of the same group leaves it be.
+            emit portal.SettingChanged(QStringLiteral("org.gnome.desktop.interface"),
+                QStringLiteral("gtk-theme"), QDBusVariant(false));
+            QTest::qWait(200);
+            QVERIFY(!motion.reduced());
         }
         bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
         bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));

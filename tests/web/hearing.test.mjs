@@ -8,7 +8,8 @@ const shared = browserForFile();
 const { cleanups } = shared;
 
 // Stands in for the browser's speech, which a headless browser has no voices for: records each call.
-const standInSpeech = () => {
+// Its voices are given as [language, name] pairs; window.ostrevaneVoicesArrive(pairs) changes them later.
+const standInSpeech = (given) => {
     window.ostrevaneSpoken = [];
     window.SpeechSynthesisUtterance = class {
         constructor(text) {
@@ -17,11 +18,18 @@ const standInSpeech = () => {
             this.voice = null;
         }
     };
-    const voices = [{ lang: 'en-US', name: 'English' }, { lang: 'zh-CN', name: 'Mandarin' }];
+    const toVoices = (pairs) => pairs.map(([lang, name]) => ({ lang, name }));
+    let voices = toVoices(given);
+    const listeners = [];
+    window.ostrevaneVoicesArrive = (pairs) => {
+        voices = toVoices(pairs);
+        listeners.forEach((listener) => listener(new Event('voiceschanged')));
+    };
     Object.defineProperty(window, 'speechSynthesis', {
         configurable: true,
         value: {
             getVoices: () => voices,
+            addEventListener: (type, listener) => type === 'voiceschanged' && listeners.push(listener),
             cancel: () => window.ostrevaneSpoken.push('cancel'),
             speak: (utterance) => window.ostrevaneSpoken.push(
                 `speak ${utterance.text} ${utterance.lang} ${utterance.voice && utterance.voice.name}`),
@@ -33,13 +41,15 @@ const noSpeech = () => {
     Object.defineProperty(window, 'speechSynthesis', { configurable: true, value: undefined });
 };
 
-async function served({ names = ['Ann'], speech = standInSpeech, reducedMotion } = {}) {
+const withMandarin = [['en-US', 'English'], ['zh-CN', 'Mandarin']];
+
+async function served({ names = ['Ann'], speech = standInSpeech, voices = withMandarin, reducedMotion } = {}) {
     const folder = pageFolder({ 'student.txt': Buffer.from(names.join('\r\n') + '\r\n') });
     const server = await serve(folder);
     const page = await Page.open(shared.browser, server.url, {
         clock: true,
         before: async (opened) => {
-            await opened.addInitScript(speech);
+            await opened.addInitScript(speech, voices);
             if (reducedMotion) {
                 await opened.emulateMedia({ reducedMotion });
             }
@@ -82,12 +92,30 @@ describe('reading aloud', () => {
         assert.equal(await (await readAloudItem(page)).getAttribute('aria-checked'), 'true');
     });
 
-    test('without the browser\'s speech the item says so and stays off', async () => {
-        const page = await served({ speech: noSpeech });
+    for (const [what, options] of [
+        ['without the browser\'s speech', { speech: noSpeech }],
+        ['without a Mandarin voice', { voices: [['en-US', 'English'], ['zh-HK', 'Cantonese']] }],
+        ['before the browser has told its voices', { voices: [] }],
+    ]) {
+        test(`${what} the item says so and stays off`, async () => {
+            const page = await served(options);
+            const item = await readAloudItem(page);
+            assert.equal(await item.textContent(), '朗读抽中的名字（没有中文语音）');
+            assert.ok(await item.isDisabled());
+            assert.equal(await item.getAttribute('aria-checked'), 'false');
+        });
+    }
+
+    test('voices told of after the page opened are used', async () => {
+        const page = await served({ voices: [] });
+        await page.page.evaluate(() => window.ostrevaneVoicesArrive([['en-GB', 'English'], ['zh-TW', 'Mandarin']]));
         const item = await readAloudItem(page);
-        assert.equal(await item.textContent(), '朗读抽中的名字（没有中文语音）');
-        assert.ok(await item.isDisabled());
-        assert.equal(await item.getAttribute('aria-checked'), 'false');
+        assert.equal(await item.textContent(), '朗读抽中的名字');
+        await item.click();
+        await page.page.clock.runFor(2100);
+        await page.click('Command4');
+        await page.page.clock.runFor(2100);
+        assert.deepEqual(await spoken(page), ['cancel', 'speak Ann zh-CN Mandarin']);
     });
 });
 
