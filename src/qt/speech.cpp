@@ -6,6 +6,8 @@
 
 #include "window/voices.h"
 
+#include <sys/socket.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,6 +19,10 @@ Speech::~Speech()
     {
         const std::lock_guard lock(m_mutex);
         m_ending = true;
+        if (m_socket >= 0) {
+            // What the thread waits for then fails at once; it sees the end before it closes the socket.
+            ::shutdown(m_socket, SHUT_RDWR);
+        }
     }
     m_posted.notify_one();
     if (m_thread.joinable()) {
@@ -122,6 +128,10 @@ void Speech::run()
             // A service that cannot be reached is not asked again each draw.
             failed = connection == nullptr;
             if (connection != nullptr) {
+                {
+                    const std::lock_guard socketLock(m_mutex);
+                    m_socket = connection->socket;
+                }
                 spd_set_language(connection, "zh");
             }
             m_voice = connection != nullptr && hasMandarin(connection) ? Voice::Mandarin : Voice::None;
@@ -134,6 +144,7 @@ void Speech::run()
         }
         lock.lock();
     }
+    m_socket = -1;
     lock.unlock();
     if (connection != nullptr) {
         spd_close(connection);

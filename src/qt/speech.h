@@ -56,6 +56,9 @@ private:
     bool m_ending = false;
     std::atomic<Voice> m_voice = Voice::Unknown;
     std::thread m_thread;
+    // The service's socket while the thread has it open, so that closing the window need not wait for an
+    // answer (a voice list takes the service seconds).
+    int m_socket = -1;
 };
 
 } // namespace qtfront
