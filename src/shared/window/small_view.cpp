@@ -47,6 +47,7 @@ void SmallView::open(std::string_view name)
     m_time.clear();
     showTime();
     showName(name);
+    m_host.setSmallTimeColors(m_stage);
     const SmallWindowRoom room = m_host.smallWindowRoom();
     const std::optional<ScreenPoint> before = remembered(room.screen);
     m_host.showSmallWindow(true, SmallWindowPlace(room, before ? &*before : nullptr));
@@ -85,6 +86,14 @@ void SmallView::showName(std::string_view name)
         m_host.pixelSize(spec.font.points), m_host.pixelSize(spec.fitFloorPoints),
         [this](std::string_view text, int size) { return m_host.measureText(Label::Label2, text, size); });
     m_host.setSmallCaption(SmallLabel::Name, {fitted.text, fitted.pixelSize, m_name});
+}
+
+void SmallView::showStage(FieldStage stage)
+{
+    m_stage = stage;
+    if (m_shown) {
+        m_host.setSmallTimeColors(stage);
+    }
 }
 
 void SmallView::moved(ScreenPoint at)
