@@ -19,7 +19,10 @@ std::optional<int> wholeNumber(std::string_view text)
 std::string twoDigits(std::string_view text)
 {
     const std::optional<int> value = wholeNumber(text);
-    return value && *value >= 0 && *value < 10 ? "0" + std::string(text) : std::string(text);
+    std::string padded = value && *value >= 0 && *value < 10 ? std::string(1, '0') : std::string();
+    // Appended, not "0" + text: GCC 12 warns falsely on that at -O2 for mingw-w64.
+    padded += text;
+    return padded;
 }
 
 } // namespace
