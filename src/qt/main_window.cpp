@@ -721,6 +721,11 @@ void MainWindow::setSmallCaption(window::SmallLabel label, const window::Caption
     m_small->setCaption(label, caption);
 }
 
+void MainWindow::setSmallTimeColors(window::FieldStage stage)
+{
+    m_small->setTimeStage(stage);
+}
+
 int MainWindow::smallLabelWidth(window::SmallLabel label) const
 {
     return m_small->labelWidth(label);

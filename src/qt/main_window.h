@@ -6,8 +6,8 @@
 #include "motion.h"
 #include "runtime/clock.h"
 #include "screen_saver.h"
-#include "speech.h"
 #include "small_window.h"
+#include "speech.h"
 #include "window/host.h"
 #include "window/layout.h"
 #include "window/window_logic.h"
@@ -105,6 +105,7 @@ private:
     [[nodiscard]] bool canShowSmallWindow() const override { return true; }
     void showSmallWindow(bool on, window::ScreenPoint at) override;
     void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
+    void setSmallTimeColors(window::FieldStage stage) override;
     [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 

@@ -108,6 +108,13 @@ void SmallWindow::setCaption(window::SmallLabel id, const window::Caption &capti
     }
 }
 
+void SmallWindow::setTimeStage(window::FieldStage stage)
+{
+    QLabel *time = label(window::SmallLabel::Time);
+    setColours(time, colour(window::fieldTextColour(stage)), colour(window::kFieldBackground));
+    time->setAccessibleDescription(fromUtf8(window::stageDescription(stage)));
+}
+
 int SmallWindow::labelWidth(window::SmallLabel id) const
 {
     return label(id)->contentsRect().width();

@@ -26,6 +26,8 @@ public:
         std::function<void(window::SmallButton)> clicked, std::function<void(window::ScreenPoint)> moved);
 
     void setCaption(window::SmallLabel label, const window::Caption &caption);
+    // The time's colour and its words for screen readers, as the fields have them at this stage.
+    void setTimeStage(window::FieldStage stage);
     [[nodiscard]] int labelWidth(window::SmallLabel label) const;
 
 protected:

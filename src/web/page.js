@@ -43,6 +43,8 @@ var ostrevanePage = (function () {
     // The small window: a Picture-in-Picture window where the browser has one, and what it shows.
     var small = null;
     var smallTexts = {};
+    // The time's colour and its words for screen readers, kept for a window still opening.
+    var smallColour = null;
 
     function text(value, call) {
         if (value === null || value === undefined) {
@@ -478,6 +480,19 @@ var ostrevanePage = (function () {
         });
     });
 
+    function paintSmallColour() {
+        var time = smallColour && small && small.document && small.document.getElementById(smallColour.name);
+        if (!time) {
+            return;
+        }
+        time.style.color = smallColour.colour;
+        if (smallColour.description) {
+            time.setAttribute('aria-description', smallColour.description);
+        } else {
+            time.removeAttribute('aria-description');
+        }
+    }
+
     function buildSmall(pip, layout) {
         var doc = pip.document;
         doc.title = layout.title;
@@ -508,6 +523,7 @@ var ostrevanePage = (function () {
             }
             doc.body.append(element);
         });
+        paintSmallColour();
         pip.addEventListener('pagehide', function () {
             if (small === pip) {
                 small = null;
@@ -553,6 +569,10 @@ var ostrevanePage = (function () {
                 element.textContent = value;
                 element.style.fontSize = pixels + 'px';
             }
+        },
+        setSmallColour: function (name, colour, description) {
+            smallColour = { name: name, colour: colour, description: description };
+            paintSmallColour();
         },
         // Drawn first from the layout the build wrote into the page, before the WebAssembly has started;
         // the host asks again once it runs, and from then on the window takes input.

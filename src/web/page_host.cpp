@@ -97,6 +97,9 @@ EM_JS(void, js_show_small, (bool on, const char *json), { ostrevanePage.showSmal
 EM_JS(void, js_set_small_caption, (const char *name, const char *text, int size, int pixels), {
     ostrevanePage.setSmallCaption(UTF8ToString(name), UTF8ToString(text, size), pixels);
 });
+EM_JS(void, js_set_small_colour, (const char *name, const char *colour, const char *description, int size), {
+    ostrevanePage.setSmallColour(UTF8ToString(name), UTF8ToString(colour), UTF8ToString(description, size));
+});
 // clang-format on
 
 namespace webfront {
@@ -132,6 +135,14 @@ std::string name(window::Label label)
 std::string twoDigits(int value)
 {
     return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// The digits' colour at a stage, as CSS.
+std::string stageColour(window::FieldStage stage)
+{
+    const window::Rgb rgb = window::fieldTextColour(stage);
+    return "rgb(" + std::to_string(rgb.red) + "," + std::to_string(rgb.green) + "," + std::to_string(rgb.blue)
+        + ")";
 }
 
 } // namespace
@@ -336,11 +347,8 @@ void PageHost::playSound(sound::Sound sound)
 
 void PageHost::setFieldColors(window::FieldStage stage)
 {
-    const window::Rgb rgb = window::fieldTextColour(stage);
-    const std::string css = "rgb(" + std::to_string(rgb.red) + "," + std::to_string(rgb.green) + ","
-        + std::to_string(rgb.blue) + ")";
     const std::string_view description = window::stageDescription(stage);
-    js_set_field_colour(css.c_str(), description.data(), static_cast<int>(description.size()));
+    js_set_field_colour(stageColour(stage).c_str(), description.data(), static_cast<int>(description.size()));
 }
 
 void PageHost::showMessage(window::Message message, std::string_view text)
@@ -567,6 +575,13 @@ void PageHost::setSmallCaption(window::SmallLabel label, const window::Caption &
 {
     js_set_small_caption(std::string(window::smallControl(label).name).c_str(), caption.text.data(),
         static_cast<int>(caption.text.size()), caption.pixelSize);
+}
+
+void PageHost::setSmallTimeColors(window::FieldStage stage)
+{
+    const std::string_view description = window::stageDescription(stage);
+    js_set_small_colour(std::string(window::smallControl(window::SmallLabel::Time).name).c_str(),
+        stageColour(stage).c_str(), description.data(), static_cast<int>(description.size()));
 }
 
 int PageHost::smallLabelWidth(window::SmallLabel label) const

@@ -93,6 +93,7 @@ public:
     [[nodiscard]] bool canShowSmallWindow() const override { return m_canShowSmall; }
     void showSmallWindow(bool on, window::ScreenPoint at) override;
     void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
+    void setSmallTimeColors(window::FieldStage stage) override;
     [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 

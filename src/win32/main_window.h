@@ -7,8 +7,8 @@
 #include "handles.h"
 #include "history_window.h"
 #include "runtime/clock.h"
-#include "speech.h"
 #include "small_window.h"
+#include "speech.h"
 #include "wake_timer.h"
 #include "window/host.h"
 #include "window/layout.h"
@@ -142,6 +142,7 @@ private:
     [[nodiscard]] bool canShowSmallWindow() const override { return true; }
     void showSmallWindow(bool on, window::ScreenPoint at) override;
     void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
+    void setSmallTimeColors(window::FieldStage stage) override;
     [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 

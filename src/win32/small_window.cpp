@@ -2,6 +2,7 @@
 
 #include "text.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <stdexcept>
@@ -13,6 +14,7 @@ namespace {
 constexpr wchar_t kClassName[] = L"OstrevaneSmallWindow";
 constexpr DWORD kStyle = WS_POPUP | WS_BORDER | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
+constexpr UINT_PTR kPressSubclass = 1;
 
 constexpr std::array kButtons {
     window::SmallButton::StartStop, window::SmallButton::Draw, window::SmallButton::Back};
@@ -41,6 +43,57 @@ void registerClass(HINSTANCE instance, WNDPROC procedure)
     }
 }
 
+std::wstring windowText(HWND control)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// A button control takes the focus when pressed, and with it would activate the window: here the press
+// is followed by hand, and the click reaches the parent as the control's own would.
+LRESULT CALLBACK pressWithoutFocus(
+    HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR subclass, DWORD_PTR)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        SendMessageW(button, BM_SETSTATE, TRUE, 0);
+        SetCapture(button);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (GetCapture() == button) {
+            RECT client {};
+            GetClientRect(button, &client);
+            const POINT at {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            SendMessageW(button, BM_SETSTATE, PtInRect(&client, at) ? TRUE : FALSE, 0);
+            return 0;
+        }
+        break;
+    case WM_LBUTTONUP:
+        if (GetCapture() == button) {
+            // Counted where it was pressed and let go, as a button control does.
+            const bool pressed = (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+            ReleaseCapture();
+            if (pressed) {
+                SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(button));
+            }
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        SendMessageW(button, BM_SETSTATE, FALSE, 0);
+        return 0;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(button, &pressWithoutFocus, subclass);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(button, message, wParam, lParam);
+}
+
 } // namespace
 
 SmallWindow::SmallWindow(HINSTANCE instance, UINT dpi, Events events)
@@ -56,11 +109,63 @@ SmallWindow::SmallWindow(HINSTANCE instance, UINT dpi, Events events)
     if (!m_window) {
         throw std::runtime_error("cannot create the small window");
     }
+    // Its own DPI, which may differ from the full window's once it stands on another monitor.
+    m_dpi = windowDpi(handle());
     for (const window::SmallLabel id : {window::SmallLabel::Time, window::SmallLabel::Name}) {
         const window::ControlSpec &spec = window::smallControl(id);
         m_texts.at(static_cast<std::size_t>(id)) = widen(spec.text);
-        m_sizes.at(static_cast<std::size_t>(id)) = -fontHeight(spec.font.points, dpi);
+        m_sizes.at(static_cast<std::size_t>(id)) = -fontHeight(spec.font.points, m_dpi);
     }
+    createControls();
+}
+
+void SmallWindow::createControls()
+{
+    for (std::size_t i = 0; i < window::kSmallControls.size(); ++i) {
+        const window::ControlSpec &spec = window::kSmallControls[i];
+        const bool button = spec.kind == window::ControlKind::Button;
+        // Labels without SS_NOTIFY let the mouse through: the window is dragged by them.
+        const ControlArgs args {
+            .className = button ? L"BUTTON" : L"STATIC",
+            .text = widen(spec.text),
+            .style = WS_CHILD | WS_VISIBLE | (button ? DWORD {BS_PUSHBUTTON} : DWORD {SS_OWNERDRAW}),
+            .exStyle = 0,
+            .rect = controlRect(spec),
+            .id = spec.id,
+        };
+        m_controls[i] = createControl(handle(), args);
+        if (m_controls[i] == nullptr) {
+            throw std::runtime_error("cannot create the control " + std::string(spec.name));
+        }
+        if (button) {
+            SetWindowSubclass(m_controls[i], &pressWithoutFocus, kPressSubclass, 0);
+        }
+    }
+    layOut(m_dpi);
+}
+
+void SmallWindow::layOut(UINT dpi)
+{
+    const UINT before = m_dpi;
+    m_dpi = dpi;
+    for (int &size : m_sizes) {
+        // Sizes the logic fitted: the same share of the label at the new DPI.
+        size = MulDiv(size, static_cast<int>(dpi), static_cast<int>(before));
+    }
+    FontCache fonts;
+    for (std::size_t i = 0; i < window::kSmallControls.size(); ++i) {
+        const window::ControlSpec &spec = window::kSmallControls[i];
+        const RECT rect = controlRect(spec);
+        SetWindowPos(m_controls[i], nullptr, rect.left, rect.top, rect.right - rect.left,
+            rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (spec.kind == window::ControlKind::Button) {
+            SendMessageW(m_controls[i], WM_SETFONT,
+                reinterpret_cast<WPARAM>(fonts.font(spec.font, -fontHeight(spec.font.points, dpi))), TRUE);
+        }
+    }
+    // The old fonts go only now that no control draws with them.
+    m_fonts = std::move(fonts);
+    InvalidateRect(handle(), nullptr, TRUE);
 }
 
 void SmallWindow::show(window::ScreenPoint at)
@@ -78,8 +183,19 @@ void SmallWindow::setCaption(window::SmallLabel label, const window::Caption &ca
     const auto i = static_cast<std::size_t>(label);
     m_texts.at(i) = widen(caption.text);
     m_sizes.at(i) = caption.pixelSize;
-    const RECT rect = controlRect(window::smallControl(label));
-    InvalidateRect(handle(), &rect, FALSE);
+    const HWND target = control(window::smallControl(label));
+    // The window text is what screen readers read: the whole text where the shown one lost its middle.
+    const std::wstring whole = widen(caption.whole);
+    if (windowText(target) != whole) {
+        SetWindowTextW(target, whole.c_str());
+    }
+    InvalidateRect(target, nullptr, FALSE);
+}
+
+void SmallWindow::setTimeStage(window::FieldStage stage)
+{
+    m_stage = stage;
+    InvalidateRect(control(window::smallControl(window::SmallLabel::Time)), nullptr, FALSE);
 }
 
 int SmallWindow::labelWidth(window::SmallLabel label) const
@@ -96,6 +212,11 @@ std::string SmallWindow::shownCaption(window::SmallLabel label) const
 RECT SmallWindow::controlRect(const window::ControlSpec &spec) const
 {
     return pixelRect(spec.rect, m_dpi);
+}
+
+HWND SmallWindow::control(const window::ControlSpec &spec) const
+{
+    return m_controls.at(static_cast<std::size_t>(&spec - window::kSmallControls.data()));
 }
 
 LRESULT CALLBACK SmallWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -127,63 +248,69 @@ std::optional<LRESULT> SmallWindow::handleMessage(UINT message, WPARAM wParam, L
 {
     switch (message) {
     case WM_MOUSEACTIVATE:
-        // A click leaves the active window (the slide show) active.
+        // A click leaves the active window (the slide show) active; the buttons ask here too.
         return MA_NOACTIVATE;
     case WM_NCHITTEST:
-        return hitTest({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_LBUTTONDOWN:
-        m_pressed = buttonAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        SetCapture(handle());
-        InvalidateRect(handle(), nullptr, FALSE);
+        // The background and the labels hold the window like a title bar; the buttons are their own.
+        return HTCAPTION;
+    case WM_COMMAND:
+        commandReceived(LOWORD(wParam), HIWORD(wParam));
         return 0;
-    case WM_LBUTTONUP:
-        buttonUp({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_DRAWITEM:
+        drawItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+        return TRUE;
+    case WM_DPICHANGED:
+        dpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_EXITSIZEMOVE:
         moveEnded();
-        return 0;
-    case WM_PAINT:
-        paint();
         return 0;
     case WM_CLOSE:
         // Alt+F4 never reaches a window that is never active; nothing else closes it but the program.
         return 0;
     default:
-        static_cast<void>(wParam);
         return std::nullopt;
     }
 }
 
-LRESULT SmallWindow::hitTest(POINT onScreen) const
+void SmallWindow::dpiChanged(UINT dpi, const RECT &suggested)
 {
-    POINT at = onScreen;
-    ScreenToClient(handle(), &at);
-    // The background holds the window like a title bar: dragged from anywhere but a button.
-    return buttonAt(at) ? HTCLIENT : HTCAPTION;
+    SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+        suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut(dpi);
 }
 
-std::optional<window::SmallButton> SmallWindow::buttonAt(POINT inClient) const
+void SmallWindow::commandReceived(int id, int code)
 {
-    for (const window::SmallButton id : kButtons) {
-        const RECT rect = controlRect(window::smallControl(id));
-        if (PtInRect(&rect, inClient)) {
-            return id;
+    if (code != BN_CLICKED) {
+        return;
+    }
+    for (const window::SmallButton button : kButtons) {
+        if (window::smallControl(button).id == id) {
+            m_events.clicked(button);
         }
     }
-    return std::nullopt;
 }
 
-void SmallWindow::buttonUp(POINT inClient)
+void SmallWindow::drawItem(const DRAWITEMSTRUCT &item)
 {
-    const std::optional<window::SmallButton> pressed = m_pressed;
-    m_pressed.reset();
-    if (GetCapture() == handle()) {
-        ReleaseCapture();
-    }
-    InvalidateRect(handle(), nullptr, FALSE);
-    // A button counts where it was pressed and let go, as a button control does.
-    if (pressed && buttonAt(inClient) == pressed) {
-        m_events.clicked(*pressed);
+    for (const window::SmallLabel id : {window::SmallLabel::Time, window::SmallLabel::Name}) {
+        const window::ControlSpec &spec = window::smallControl(id);
+        if (item.hwndItem != control(spec)) {
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(id);
+        // The time in the fields' colours, the name in the draw label's.
+        const bool time = id == window::SmallLabel::Time;
+        const UniqueBrush background(
+            CreateSolidBrush(time ? colour(window::kFieldBackground) : GetSysColor(COLOR_MENUTEXT)));
+        RECT room = item.rcItem;
+        FillRect(item.hDC, &room, background.get());
+        SetBkMode(item.hDC, TRANSPARENT);
+        SetTextColor(item.hDC, colour(time ? window::fieldTextColour(m_stage) : window::kDrawText));
+        const Selection font(item.hDC, m_fonts.font(spec.font, m_sizes[i]));
+        DrawTextW(item.hDC, m_texts[i].c_str(), static_cast<int>(m_texts[i].size()), &room,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
 }
 
@@ -192,43 +319,6 @@ void SmallWindow::moveEnded()
     RECT rect {};
     GetWindowRect(handle(), &rect);
     m_events.moved({rect.left, rect.top});
-}
-
-void SmallWindow::paint()
-{
-    PAINTSTRUCT ps {};
-    const HDC dc = BeginPaint(handle(), &ps);
-    RECT client {};
-    GetClientRect(handle(), &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    SetBkMode(dc, TRANSPARENT);
-    // The time in the fields' colours, the name in the draw label's.
-    const std::array<std::pair<COLORREF, COLORREF>, 2> colours {{
-        {colour(window::kFieldText), colour(window::kFieldBackground)},
-        {colour(window::kDrawText), GetSysColor(COLOR_MENUTEXT)},
-    }};
-    for (const window::SmallLabel id : {window::SmallLabel::Time, window::SmallLabel::Name}) {
-        const auto i = static_cast<std::size_t>(id);
-        const window::ControlSpec &spec = window::smallControl(id);
-        RECT rect = controlRect(spec);
-        const UniqueBrush background(CreateSolidBrush(colours[i].second));
-        FillRect(dc, &rect, background.get());
-        SetTextColor(dc, colours[i].first);
-        const Selection font(dc, m_fonts.font(spec.font, m_sizes[i]));
-        DrawTextW(dc, m_texts[i].c_str(), static_cast<int>(m_texts[i].size()), &rect,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    for (const window::SmallButton id : kButtons) {
-        const window::ControlSpec &spec = window::smallControl(id);
-        RECT rect = controlRect(spec);
-        DrawFrameControl(dc, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (m_pressed == id ? DFCS_PUSHED : 0));
-        const Selection font(dc, m_fonts.font(spec.font, -fontHeight(spec.font.points, m_dpi)));
-        const std::wstring text = widen(spec.text);
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    EndPaint(handle(), &ps);
 }
 
 } // namespace win32

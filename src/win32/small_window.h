@@ -15,8 +15,9 @@
 namespace win32 {
 
 // The small window over the slides: a topmost tool window that is never activated, so a click leaves
-// the keyboard with the slide show and its remote. It paints what the logic sets, its buttons included
-// (a button control would take the focus on a click), and hands clicks and drags back.
+// the keyboard with the slide show and its remote. Its controls are real ones, named for screen readers;
+// its buttons are pressed without taking the focus (which would activate the window). It shows what the
+// logic sets and hands clicks and drags back.
 class SmallWindow final
 {
 public:
@@ -34,29 +35,35 @@ public:
     void show(window::ScreenPoint at);
     void hide();
     void setCaption(window::SmallLabel label, const window::Caption &caption);
+    // The time in the fields' colour at this stage.
+    void setTimeStage(window::FieldStage stage);
     [[nodiscard]] int labelWidth(window::SmallLabel label) const;
     // What a label shows now.
     [[nodiscard]] std::string shownCaption(window::SmallLabel label) const;
     // Where a control lies in the window's client area.
     [[nodiscard]] RECT controlRect(const window::ControlSpec &spec) const;
+    [[nodiscard]] HWND control(const window::ControlSpec &spec) const;
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     [[nodiscard]] std::optional<LRESULT> handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void paint();
-    [[nodiscard]] LRESULT hitTest(POINT onScreen) const;
-    [[nodiscard]] std::optional<window::SmallButton> buttonAt(POINT inClient) const;
-    void buttonUp(POINT inClient);
+    void createControls();
+    // Places the controls and makes the buttons' fonts for the DPI; the labels' sizes follow it.
+    void layOut(UINT dpi);
+    void dpiChanged(UINT dpi, const RECT &suggested);
+    void commandReceived(int id, int code);
+    void drawItem(const DRAWITEMSTRUCT &item);
     void moveEnded();
 
     UINT m_dpi;
     Events m_events;
     UniqueWindow m_window;
+    // The children belong to the window and go with it.
+    std::array<HWND, window::kSmallControls.size()> m_controls {};
     FontCache m_fonts;
     std::array<std::wstring, 2> m_texts;
     std::array<int, 2> m_sizes {};
-    // The button under a press, until it is let go.
-    std::optional<window::SmallButton> m_pressed;
+    window::FieldStage m_stage = window::FieldStage::Normal;
 };
 
 } // namespace win32

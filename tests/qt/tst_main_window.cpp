@@ -932,12 +932,23 @@ private Q_SLOTS:
         QLineEdit *seconds = fixture.field("s");
         QVERIFY2(count(seconds) > 50, qPrintable(QString::number(count(seconds))));
         QCOMPARE(seconds->accessibleDescription(), description);
+        // The small window's digits alike, and back to green once reset.
+        window::WindowLogic &logic = fixture.window->logic();
+        auto *smallTime = fixture.window->smallWindow()->findChild<QLabel *>(QStringLiteral("smallTime"));
+        QVERIFY(logic.keyPressed(window::Key::SmallWindow));
+        QVERIFY2(count(smallTime) > 50, qPrintable(QString::number(count(smallTime))));
+        QCOMPARE(smallTime->accessibleDescription(), description);
+        QVERIFY(logic.keyPressed(window::Key::SmallWindow));
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             box->button(QMessageBox::Ok)->click();
         }
         fixture.find<QPushButton>("Command2")->click();
         QCOMPARE(count(seconds), 0);
         QVERIFY(seconds->accessibleDescription().isEmpty());
+        QVERIFY(logic.keyPressed(window::Key::SmallWindow));
+        QCOMPARE(count(smallTime), 0);
+        QVERIFY(smallTime->accessibleDescription().isEmpty());
+        QVERIFY(logic.keyPressed(window::Key::SmallWindow));
     }
 
     void theHistoryWindowShowsTheDrawsAndRemembersThemAcrossRuns()

@@ -145,6 +145,7 @@ public:
     std::array<std::string, 2> smallPainted;
     std::array<int, 2> smallSizes {};
     std::array<std::string, 2> smallWholes;
+    window::FieldStage smallStage = window::FieldStage::Normal;
     int smallNameWidth = 3450 / 15;
     window::SmallWindowRoom room {{0, 0, 1920, 1040}, 240, 150};
     int clockLines = 0;
@@ -331,6 +332,7 @@ public:
         smallSizes.at(i) = caption.pixelSize;
         smallWholes.at(i) = caption.whole;
     }
+    void setSmallTimeColors(window::FieldStage shown) override { smallStage = shown; }
     [[nodiscard]] int smallLabelWidth(window::SmallLabel) const override { return smallNameWidth; }
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override { return room; }
 

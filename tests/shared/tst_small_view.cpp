@@ -136,6 +136,58 @@ private Q_SLOTS:
         }
     }
 
+    // The time's colour and its words for screen readers: the small window's follow the fields' stage.
+    void theSmallTimeTakesTheFieldsStage_data()
+    {
+        QTest::addColumn<bool>("smallFirst");
+        QTest::addColumn<bool>("overtime");
+        QTest::addColumn<std::string>("start");
+        QTest::addColumn<bool>("resetWhileFull");
+        QTest::addColumn<int>("stage");
+        QTest::newRow("the warning comes while small")
+            << true << false << "0 0 32"s << false << static_cast<int>(window::FieldStage::Warning);
+        QTest::newRow("opened small during the warning")
+            << false << false << "0 0 32"s << false << static_cast<int>(window::FieldStage::Warning);
+        QTest::newRow("the time over while small")
+            << true << true << "0 0 2"s << false << static_cast<int>(window::FieldStage::Overtime);
+        QTest::newRow("reset in the full window, normal when small again")
+            << true << false << "0 0 32"s << true << static_cast<int>(window::FieldStage::Normal);
+        QTest::newRow("reset after the time over, normal when small again")
+            << true << true << "0 0 2"s << true << static_cast<int>(window::FieldStage::Normal);
+    }
+    void theSmallTimeTakesTheFieldsStage()
+    {
+        QFETCH(bool, smallFirst);
+        QFETCH(bool, overtime);
+        QFETCH(std::string, start);
+        QFETCH(bool, resetWhileFull);
+        QFETCH(int, stage);
+        Rig rig;
+        rig.settled();
+        rig.logic.menuChosen({window::Command::WarningLead, 30});
+        if (overtime) {
+            rig.logic.menuChosen({window::Command::Overtime});
+        }
+        rig.setTime(start);
+        if (smallFirst) {
+            toggle(rig, "F10");
+        }
+        rig.logic.clicked(Button::Command1);
+        rig.run(3s);
+        if (!smallFirst) {
+            toggle(rig, "menu");
+        }
+        if (resetWhileFull) {
+            QVERIFY(rig.host.smallStage != window::FieldStage::Normal);
+            toggle(rig, "button");
+            rig.logic.clicked(Button::Command2);
+            toggle(rig, "F10");
+        }
+        QVERIFY(rig.host.smallShown);
+        QCOMPARE(static_cast<int>(rig.host.smallStage), stage);
+        QCOMPARE(static_cast<int>(rig.host.stage), stage);
+    }
+
     void goingBackAndForthKeepsTheState_data()
     {
         QTest::addColumn<std::string>("there");

@@ -10,7 +10,7 @@ const { cleanups } = shared;
 
 // The page with the browser's Picture-in-Picture as it is here ('as is'), taken away ('missing'), or a
 // stand-in that opens a frame of the page ('frame').
-async function served(pictureInPicture) {
+async function served(pictureInPicture, { clock = false } = {}) {
     const folder = pageFolder({ 'student.txt': Buffer.from('Ann\r\nBob\r\n') });
     const server = await serve(folder);
     const before = async (page) => {
@@ -32,7 +32,7 @@ async function served(pictureInPicture) {
             }
         }, pictureInPicture);
     };
-    const page = await Page.open(shared.browser, server.url, { before });
+    const page = await Page.open(shared.browser, server.url, { before, clock });
     cleanups.push(() => page.close(), () => server.close(), () => fs.rmSync(folder, { recursive: true, force: true }));
     return page.shown();
 }
@@ -43,6 +43,16 @@ async function menuTexts(page) {
     const texts = await page.page.locator('#windowMenu button').allTextContents();
     await page.page.keyboard.press('Escape');
     return texts;
+}
+
+// Opens the background's menu, then each submenu on the way, and chooses the last item.
+async function choose(page, ...path) {
+    const window = await page.page.locator('#window').boundingBox();
+    await page.page.mouse.click(window.x + 20, window.y + 150, { button: 'right' });
+    for (const name of path.slice(0, -1)) {
+        await page.page.click(`#windowMenu [aria-haspopup="menu"]:has-text("${name}")`);
+    }
+    await page.page.click(`#windowMenu button:visible:has(span:text-is("${path.at(-1)}"))`);
 }
 
 const inSmall = (page, id) => page.page.frameLocator('#pip').locator('#' + id);
@@ -79,6 +89,27 @@ describe('the small window', () => {
         assert.match(await inSmall(page, 'smallTime').textContent(), /^0:04:5\d$/);
         await inSmall(page, 'smallBack').click();
         assert.equal(await page.text('Label2'), drawn);
+        assert.deepEqual(page.errors.filter((error) => !error.includes('404')), []);
+    });
+
+    test('shows the warning in amber and the time over in red, with the fields\' words', async () => {
+        const page = await served('frame', { clock: true });
+        await choose(page, '结束前提醒', '30 秒');
+        await choose(page, '超时后正计时');
+        await page.typeInto('m', '0');
+        await page.typeInto('s', '31');
+        await page.page.keyboard.press('F10');
+        const time = inSmall(page, 'smallTime');
+        await time.filter({ hasText: '0:00:31' }).waitFor();
+        const look = () => time.evaluate((element) => [getComputedStyle(element).color, element.getAttribute('aria-description')]);
+        assert.deepEqual(await look(), ['rgb(0, 255, 0)', null]);
+        await inSmall(page, 'smallStartStop').click();
+        await page.page.clock.runFor(1000);
+        await time.filter({ hasText: '0:00:30' }).waitFor();
+        assert.deepEqual(await look(), ['rgb(255, 176, 0)', '快到时间了']);
+        await page.page.clock.runFor(31000);
+        await time.filter({ hasText: '0:00:01' }).waitFor();
+        assert.deepEqual(await look(), ['rgb(255, 0, 0)', '已超时']);
         assert.deepEqual(page.errors.filter((error) => !error.includes('404')), []);
     });
 });

@@ -45,7 +45,9 @@ CHOOSER_FILE_NAME = 1148
 
 # Dialog control IDs, as the layout table gives them.
 ID = {"h": 1001, "m": 1002, "s": 1003, "Command1": 1101, "Command2": 1102, "Command4": 1104,
-      "Label1": 1201, "Label2": 1202, "Label3": 1203, "Label4": 1204}
+      "Label1": 1201, "Label2": 1202, "Label3": 1203, "Label4": 1204,
+      "smallTime": 1301, "smallName": 1302, "smallStartStop": 1311, "smallDraw": 1312, "smallBack": 1313}
+SMALL_TITLE = "Ostrevane 小窗口"
 FIELDS = ("h", "m", "s")
 # Client-area pixels at 96 dpi (twips / 15).
 CLIENT_SIZE = (857, 284)
@@ -618,6 +620,23 @@ class ProgramTest(unittest.TestCase):
         for key, rect in (("F11", screen), ("Escape", windowed)):
             subprocess.run(["xdotool", "key", key], check=True, timeout=60)
             wait_for(lambda: app.driver("window-rect") == rect, what=f"the window at {rect} after {key}")
+
+    def test_the_small_window_answers_by_its_named_buttons(self):
+        app = self.started()
+        activate(CAPTION)
+        app.driver("focus", ID["m"])
+        subprocess.run(["xdotool", "key", "F10"], check=True, timeout=60)
+        app.driver("wait-window", SMALL_TITLE, 60000)
+        # What a screen reader reads: each button's caption, the time as it stands.
+        self.assertEqual([app.text(name) for name in ("smallStartStop", "smallDraw", "smallBack", "smallTime")],
+                         ["开始/停止", "抽签", "返回", "0:05:00"])
+        app.click("smallDraw")
+        wait_for(lambda: app.text("smallName") != "", what="the draw to roll in the small window")
+        drawn = app.settled("smallName")
+        self.assertIn(drawn, NAMES)
+        app.click("smallBack")
+        app.driver("wait-window", CAPTION, 60000)
+        self.assertEqual(app.text("Label2"), drawn)
 
     def test_command_lines_that_end_in_a_box(self):
         usage = "用法：ostrevane [名单]"

@@ -780,6 +780,35 @@ private Q_SLOTS:
         }
     }
 
+    void theSmallWindowLaysItselfOutAgainWhenTheDpiChanges_data()
+    {
+        QTest::addColumn<unsigned>("newDpi");
+        QTest::newRow("150 %") << 144u;
+        QTest::newRow("200 %") << 192u;
+    }
+    void theSmallWindowLaysItselfOutAgainWhenTheDpiChanges()
+    {
+        QFETCH(unsigned, newDpi);
+        win32::SmallWindow &small = m_window->smallWindow();
+        RECT suggested {200, 100, 200 + win32::pixels(window::kSmallClientWidth, newDpi) + 2,
+            100 + win32::pixels(window::kSmallClientHeight, newDpi) + 2};
+        SendMessageW(
+            small.handle(), WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&suggested));
+        RECT outer {};
+        GetWindowRect(small.handle(), &outer);
+        QVERIFY(outer == suggested);
+        for (const window::ControlSpec &spec : window::kSmallControls) {
+            const HWND control = small.control(spec);
+            QVERIFY2(placeOf(control) == win32::pixelRect(spec.rect, newDpi), std::string(spec.name).c_str());
+            if (spec.kind == window::ControlKind::Button) {
+                QCOMPARE(fontOf(control).lfHeight, LONG {win32::fontHeight(spec.font.points, newDpi)});
+            }
+        }
+        QCOMPARE(small.labelWidth(window::SmallLabel::Name),
+            int(win32::pixelRect(window::smallControl(window::SmallLabel::Name).rect, newDpi).right
+                - win32::pixelRect(window::smallControl(window::SmallLabel::Name).rect, newDpi).left));
+    }
+
     void longNameIsFittedAgainWhenTheDpiChanges()
     {
         const std::string name = "Maximilian Hohenzollern";
@@ -1338,6 +1367,15 @@ private Q_SLOTS:
                      MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
             LRESULT {MA_NOACTIVATE});
         QCOMPARE(m_window->smallWindow().shownCaption(window::SmallLabel::Time), "0:05:00"s);
+        // Screen readers find each button by its caption, as a button control of its own.
+        for (const window::SmallButton id :
+            {window::SmallButton::StartStop, window::SmallButton::Draw, window::SmallButton::Back}) {
+            const window::ControlSpec &spec = window::smallControl(id);
+            const HWND button = FindWindowExW(small, nullptr, L"Button", win32::widen(spec.text).c_str());
+            QVERIFY2(button == m_window->smallWindow().control(spec), std::string(spec.name).c_str());
+        }
+        QCOMPARE(textOf(m_window->smallWindow().control(window::smallControl(window::SmallLabel::Time))),
+            "0:05:00"s);
 
         const win32::UniqueWindow slides(
             CreateWindowExW(0, L"STATIC", L"slides", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,

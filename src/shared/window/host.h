@@ -332,6 +332,9 @@ public:
     // window again in place of the small one. The small window never takes the keyboard focus.
     virtual void showSmallWindow(bool on, ScreenPoint at) = 0;
     virtual void setSmallCaption(SmallLabel label, const Caption &caption) = 0;
+    // The small window's time in the colour and with the words of the fields' stage, as setFieldColors
+    // gives them to the fields.
+    virtual void setSmallTimeColors(FieldStage stage) = 0;
     // The width in pixels a small window's label has for its text.
     [[nodiscard]] virtual int smallLabelWidth(SmallLabel label) const = 0;
     // The screen that holds the window shown now (the small one once it is), and the small window's size.

@@ -19,7 +19,10 @@ std::optional<int> wholeNumber(std::string_view text)
 std::string twoDigits(std::string_view text)
 {
     const std::optional<int> value = wholeNumber(text);
-    return value && *value >= 0 && *value < 10 ? "0" + std::string(text) : std::string(text);
+    std::string padded = value && *value >= 0 && *value < 10 ? std::string(1, '0') : std::string();
+    // Appended, not "0" + text: GCC 12 warns falsely on that at -O2 for mingw-w64.
+    padded += text;
+    return padded;
 }
 
 } // namespace
@@ -47,6 +50,7 @@ void SmallView::open(std::string_view name)
     m_time.clear();
     showTime();
     showName(name);
+    m_host.setSmallTimeColors(m_stage);
     const SmallWindowRoom room = m_host.smallWindowRoom();
     const std::optional<ScreenPoint> before = remembered(room.screen);
     m_host.showSmallWindow(true, SmallWindowPlace(room, before ? &*before : nullptr));
@@ -85,6 +89,14 @@ void SmallView::showName(std::string_view name)
         m_host.pixelSize(spec.font.points), m_host.pixelSize(spec.fitFloorPoints),
         [this](std::string_view text, int size) { return m_host.measureText(Label::Label2, text, size); });
     m_host.setSmallCaption(SmallLabel::Name, {fitted.text, fitted.pixelSize, m_name});
+}
+
+void SmallView::showStage(FieldStage stage)
+{
+    m_stage = stage;
+    if (m_shown) {
+        m_host.setSmallTimeColors(stage);
+    }
 }
 
 void SmallView::moved(ScreenPoint at)

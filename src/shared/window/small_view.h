@@ -32,6 +32,8 @@ public:
     // The fields may have changed: the time follows them.
     void showTime();
     void showName(std::string_view name);
+    // The fields' stage, which the time shows as they do; kept while the small window is hidden.
+    void showStage(FieldStage stage);
     // The small window was dragged here: remembered for its screen.
     void moved(ScreenPoint at);
 
@@ -43,6 +45,7 @@ private:
     FittedCaptions m_fitted;
     std::string m_time;
     std::string m_name;
+    FieldStage m_stage = FieldStage::Normal;
     bool m_shown = false;
 };
 

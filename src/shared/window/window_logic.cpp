@@ -1198,6 +1198,7 @@ void WindowLogic::setStage(FieldStage stage)
     if (stage != m_stage) {
         m_stage = stage;
         m_host.setFieldColors(stage);
+        m_small.showStage(stage);
     }
 }
 
