@@ -16,18 +16,13 @@ namespace qtfront {
 
 Speech::~Speech()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_ending = true;
-        if (m_socket >= 0) {
-            // What the thread waits for then fails at once; it sees the end before it closes the socket.
-            ::shutdown(m_socket, SHUT_RDWR);
-        }
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->ending = true;
+    if (m_shared->socket >= 0) {
+        // Reading only: the thread still says goodbye to the service before it closes the socket.
+        ::shutdown(m_shared->socket, SHUT_RD);
     }
-    m_posted.notify_one();
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
+    m_shared->posted.notify_one();
 }
 
 bool Speech::available()
@@ -46,13 +41,13 @@ bool Speech::hasChineseVoice()
     }
     bool connecting = false;
     {
-        const std::lock_guard lock(m_mutex);
-        connecting = m_thread.joinable();
+        const std::lock_guard lock(m_shared->mutex);
+        connecting = m_shared->running;
     }
     if (!connecting) {
         post({Request::Kind::Connect, {}});
     }
-    return m_voice != Voice::None;
+    return m_shared->voice != Voice::None;
 }
 
 void Speech::say(std::string text)
@@ -70,16 +65,15 @@ void Speech::post(Request request)
     if (!available()) {
         return;
     }
-    {
-        const std::lock_guard lock(m_mutex);
-        // A name not yet handed to the service is not worth saying once another request follows it.
-        m_requests.clear();
-        m_requests.push_back(std::move(request));
-        if (!m_thread.joinable()) {
-            m_thread = std::thread(&Speech::run, this);
-        }
+    const std::lock_guard lock(m_shared->mutex);
+    // A name not yet handed to the service is not worth saying once another request follows it.
+    m_shared->requests.clear();
+    m_shared->requests.push_back(std::move(request));
+    if (!m_shared->running) {
+        m_shared->running = true;
+        std::thread(&Speech::run, m_shared).detach();
     }
-    m_posted.notify_one();
+    m_shared->posted.notify_one();
 }
 
 #if defined(OSTREVANE_HAVE_SPEECHD)
@@ -106,19 +100,19 @@ bool hasMandarin(SPDConnection *connection)
 } // namespace
 #endif
 
-void Speech::run()
+void Speech::run(std::shared_ptr<Shared> shared)
 {
 #if defined(OSTREVANE_HAVE_SPEECHD)
     SPDConnection *connection = nullptr;
     bool failed = false;
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(shared->mutex);
     for (;;) {
-        m_posted.wait(lock, [this] { return m_ending || !m_requests.empty(); });
-        if (m_ending) {
+        shared->posted.wait(lock, [&shared] { return shared->ending || !shared->requests.empty(); });
+        if (shared->ending) {
             break;
         }
-        const Request request = std::move(m_requests.front());
-        m_requests.pop_front();
+        const Request request = std::move(shared->requests.front());
+        shared->requests.pop_front();
         lock.unlock();
         if (connection == nullptr && !failed) {
             char *error = nullptr;
@@ -129,26 +123,32 @@ void Speech::run()
             failed = connection == nullptr;
             if (connection != nullptr) {
                 {
-                    const std::lock_guard socketLock(m_mutex);
-                    m_socket = connection->socket;
+                    const std::lock_guard socketLock(shared->mutex);
+                    // The window closed while the service was being reached: nothing more is awaited.
+                    if (shared->ending) {
+                        ::shutdown(connection->socket, SHUT_RD);
+                    }
+                    shared->socket = connection->socket;
                 }
                 spd_set_language(connection, "zh");
             }
-            m_voice = connection != nullptr && hasMandarin(connection) ? Voice::Mandarin : Voice::None;
+            shared->voice = connection != nullptr && hasMandarin(connection) ? Voice::Mandarin : Voice::None;
         }
         if (connection != nullptr && request.kind != Request::Kind::Connect) {
             spd_cancel(connection);
-            if (request.kind == Request::Kind::Say && m_voice == Voice::Mandarin) {
+            if (request.kind == Request::Kind::Say && shared->voice == Voice::Mandarin) {
                 spd_say(connection, SPD_TEXT, request.text.c_str());
             }
         }
         lock.lock();
     }
-    m_socket = -1;
+    shared->socket = -1;
     lock.unlock();
     if (connection != nullptr) {
         spd_close(connection);
     }
+#else
+    (void)shared;
 #endif
 }
 

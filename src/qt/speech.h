@@ -3,9 +3,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace qtfront {
 
@@ -47,18 +47,25 @@ private:
         None,
     };
 
-    void post(Request request);
-    void run();
+    // What the window and the thread share. The thread holds it as long as it runs, so the window never
+    // waits for the service when it closes: the thread is let go and ends on its own.
+    struct Shared
+    {
+        std::mutex mutex;
+        std::condition_variable posted;
+        std::deque<Request> requests;
+        bool ending = false;
+        bool running = false;
+        std::atomic<Voice> voice = Voice::Unknown;
+        // The service's socket while the thread has it open: shut for reading when the window closes, so
+        // that an answer awaited (a voice list takes the service seconds) ends at once.
+        int socket = -1;
+    };
 
-    std::mutex m_mutex;
-    std::condition_variable m_posted;
-    std::deque<Request> m_requests;
-    bool m_ending = false;
-    std::atomic<Voice> m_voice = Voice::Unknown;
-    std::thread m_thread;
-    // The service's socket while the thread has it open, so that closing the window need not wait for an
-    // answer (a voice list takes the service seconds).
-    int m_socket = -1;
+    void post(Request request);
+    static void run(std::shared_ptr<Shared> shared);
+
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
 };
 
 } // namespace qtfront

@@ -117,9 +117,13 @@ class App:
             os.makedirs(os.path.join(state, "ostrevane"), exist_ok=True)
             with open(os.path.join(state, "ostrevane", "settings"), "w", encoding="utf-8") as file:
                 file.write(settings)
-        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                           LC_ALL="C.UTF-8", XDG_STATE_HOME=state, **(environment or {}))
-        self.process = subprocess.Popen([program or PROGRAM, *arguments], cwd=self.folder.name, env=environment,
+        # The menu asks the speech service for its voices: unless a test stands one in, an address where
+        # none listens keeps the machine's own service from being started.
+        variables = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                         LC_ALL="C.UTF-8", XDG_STATE_HOME=state,
+                         SPEECHD_ADDRESS="unix_socket:" + os.path.join(self.folder.name, "no-speechd.sock"))
+        variables.update(environment or {})
+        self.process = subprocess.Popen([program or PROGRAM, *arguments], cwd=self.folder.name, env=variables,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=die_with_parent)
         self.started = time.monotonic()
 

@@ -146,6 +146,10 @@ private Q_SLOTS:
         // What the windows remember stays in the test's own folder, not the user's.
         QVERIFY(m_state.isValid());
         qputenv("XDG_STATE_HOME", m_state.path().toUtf8());
+        // The menu asks the speech service for its voices: an address where none listens keeps the test
+        // from starting the machine's own service.
+        qputenv(
+            "SPEECHD_ADDRESS", "unix_socket:" + m_state.filePath(QStringLiteral("no-speechd.sock")).toUtf8());
     }
 
     void controlsAreLaidOut_data()
