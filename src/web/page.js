@@ -800,8 +800,9 @@ var ostrevanePage = (function () {
             cancelAnimationFrame(wakeFrame);
             // A wake due within a frame (a roll's ticks) waits for the frame: the logic catches up every
             // tick then, and the label is painted once a frame anyway, so the page wakes 60 times a second
-            // rather than as often as the browser's timers allow.
-            if (delay >= 0 && delay < 16 && !inWorker) {
+            // rather than as often as the browser's timers allow. One already due (after a sleep, a
+            // second at a time) comes at once.
+            if (delay >= 1 && delay < 16 && !inWorker) {
                 wakeFrame = requestAnimationFrame(function () {
                     _ostrevane_wake();
                 });
