@@ -239,9 +239,19 @@ std::optional<window::Field> MainWindow::fieldOf(const QObject *object) const
 
 void MainWindow::createControls()
 {
+    // A line edit lays out its empty text as it is made, in the font it inherits: with the window's
+    // default one it would load a face and its fallbacks that the window never shows. The fields' own
+    // font, lent to the window while they are made, is loaded once for what they show anyway; every
+    // control gets its own font, and the window its default again.
+    const auto field = std::find_if(window::kControls.begin(), window::kControls.end(),
+        [](const window::ControlSpec &spec) { return spec.kind == window::ControlKind::TextField; });
+    if (field != window::kControls.end()) {
+        setFont(fontOf(*field, 1));
+    }
     for (const window::ControlSpec &spec : window::kControls) {
         createControl(this, spec);
     }
+    setFont(QFont());
     // Screen readers name each field by its unit, as Label1 shows it above them.
     const std::array units {QStringLiteral("时"), QStringLiteral("分"), QStringLiteral("秒")};
     for (const window::Field id : {window::Field::H, window::Field::M, window::Field::S}) {
