@@ -58,8 +58,9 @@ std::string routedWorkbook(std::string_view sheetTarget, std::string_view sheetP
 }
 
 // Sheets named "sheet N" holding that text, each with its attributes in workbook.xml, or "chart" for a
-// chart sheet; workbookView gets viewAttributes.
-std::string sheetsWorkbook(std::string_view viewAttributes, const std::vector<std::string> &sheets)
+// chart sheet; workbookView gets viewAttributes. Names, where given, replace "SN".
+std::string sheetsWorkbook(std::string_view viewAttributes, const std::vector<std::string> &sheets,
+    const std::vector<std::string> &names = {})
 {
     std::string book = "<workbook xmlns:r=\"r\"><bookViews><workbookView " + std::string(viewAttributes)
         + "/></bookViews><sheets>";
@@ -69,7 +70,8 @@ std::string sheetsWorkbook(std::string_view viewAttributes, const std::vector<st
         const std::string number = std::to_string(i + 1);
         const bool chart = sheets[i] == "chart";
         const std::string part = (chart ? "chartsheets/sheet" : "worksheets/sheet") + number + ".xml";
-        book += "<sheet name=\"S" + number + "\" sheetId=\"" + number + "\" r:id=\"rId" + number + "\" "
+        const std::string name = i < names.size() ? names[i] : "S" + number;
+        book += "<sheet name=\"" + name + "\" sheetId=\"" + number + "\" r:id=\"rId" + number + "\" "
             + (chart ? "" : sheets[i]) + "/>";
         relations += "<Relationship Id=\"rId" + number + "\" Type=\"t/" + (chart ? "chartsheet" : "worksheet")
             + "\" Target=\"" + part + "\"/>";
@@ -199,6 +201,30 @@ private Q_SLOTS:
         QCOMPARE(read.detail, std::string());
         QCOMPARE(read.status, WorkbookStatus::Loaded);
         QCOMPARE(read.rows, rows);
+    }
+
+    // Every sheet offered as a class must be readable again by its name; one without a name cannot be.
+    void offersOnlySheetsThatCanBeNamed_data()
+    {
+        QTest::addColumn<std::string>("view");
+        QTest::addColumn<std::string>("asked");
+        QTest::addColumn<std::string>("read");
+        QTest::addColumn<std::string>("text");
+        QTest::newRow("the named sheet shown") << "activeTab=\"1\""s << ""s << "S2"s << "sheet 2"s;
+        QTest::newRow("the unnamed sheet shown") << ""s << ""s << ""s << "sheet 1"s;
+        QTest::newRow("the named sheet asked for") << ""s << "S2"s << "S2"s << "sheet 2"s;
+    }
+    void offersOnlySheetsThatCanBeNamed()
+    {
+        QFETCH(std::string, view);
+        QFETCH(std::string, asked);
+        QFETCH(std::string, read);
+        QFETCH(std::string, text);
+        const WorkbookRows book = ReadWorkbookRows(sheetsWorkbook(view, {"", ""}, {"", "S2"}), asked);
+        QCOMPARE(book.status, WorkbookStatus::Loaded);
+        QCOMPARE(book.sheets, std::vector<std::string> {"S2"});
+        QCOMPARE(book.sheet, read);
+        QCOMPARE(book.rows, (Sheet {{T(text)}}));
     }
 
     // The bomb of the issue in small: one long shared string used by many cells is held once.

@@ -313,7 +313,10 @@ WorkbookRows ReadOdsRows(std::string_view archiveBytes, std::string_view sheetNa
         if (hidden) {
             continue;
         }
-        names.push_back(name);
+        // A table without a name cannot be asked for again, so it is never offered as a class.
+        if (!name.empty()) {
+            names.push_back(name);
+        }
         if (!sheetName.empty() && !named && name == sheetName) {
             named = i;
         }

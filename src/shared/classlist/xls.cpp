@@ -622,7 +622,8 @@ WorkbookRows ReadXlsRows(std::string_view fileBytes, std::string_view sheetName)
     std::vector<std::string> names;
     std::optional<std::size_t> chosen;
     for (std::size_t index = 0; index < sheets.size(); ++index) {
-        if (usable(index)) {
+        // A sheet without a name cannot be asked for again, so it is never offered as a class.
+        if (usable(index) && !sheets[index].name.empty()) {
             names.push_back(sheets[index].name);
             if (!sheetName.empty() && !chosen && sheets[index].name == sheetName) {
                 chosen = index;

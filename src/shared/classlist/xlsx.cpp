@@ -524,7 +524,8 @@ WorkbookRows ReadWorkbookRows(std::string_view archiveBytes, std::string_view sh
         };
         std::optional<std::size_t> chosen;
         for (std::size_t index = 0; index < book.sheets.size(); ++index) {
-            if (worksheet(index)) {
+            // A sheet without a name cannot be asked for again, so it is never offered as a class.
+            if (worksheet(index) && !book.sheets[index].name.empty()) {
                 sheetNames.push_back(book.sheets[index].name);
                 if (!sheetName.empty() && !chosen && book.sheets[index].name == sheetName) {
                     chosen = index;
