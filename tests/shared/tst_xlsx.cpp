@@ -210,9 +210,18 @@ private Q_SLOTS:
         QTest::addColumn<std::string>("asked");
         QTest::addColumn<std::string>("read");
         QTest::addColumn<std::string>("text");
-        QTest::newRow("the named sheet shown") << "activeTab=\"1\""s << ""s << "S2"s << "sheet 2"s;
-        QTest::newRow("the unnamed sheet shown") << ""s << ""s << ""s << "sheet 1"s;
-        QTest::newRow("the named sheet asked for") << ""s << "S2"s << "S2"s << "sheet 2"s;
+        QTest::newRow("the named sheet shown") << "activeTab=\"1\""s
+                                               << ""s
+                                               << "S2"s
+                                               << "sheet 2"s;
+        QTest::newRow("the unnamed sheet shown") << ""s
+                                                 << ""s
+                                                 << ""s
+                                                 << "sheet 1"s;
+        QTest::newRow("the named sheet asked for") << ""s
+                                                   << "S2"s
+                                                   << "S2"s
+                                                   << "sheet 2"s;
     }
     void offersOnlySheetsThatCanBeNamed()
     {
