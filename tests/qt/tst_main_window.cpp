@@ -192,7 +192,8 @@ private Q_SLOTS:
         auto *widget = fixture.window->findChild<QWidget *>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), geometry);
-        QCOMPARE(widget->font().family(), family);
+        // The face installed for the Windows face asked for.
+        QCOMPARE(widget->font().family(), qtfront::classicFont(family, 9, false).family());
         QCOMPARE(widget->font().pixelSize(), pixelSize);
         QCOMPARE(widget->font().bold(), bold);
         QVERIFY(widget->isEnabled());
