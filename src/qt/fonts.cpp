@@ -39,8 +39,10 @@ QString installedFace(const QString &family)
     }
     QString face = family;
     if (const auto faces = substitutions().constFind(family); faces != substitutions().cend()) {
+        // The installed families listed once: asking for each face by name makes fontconfig resolve it.
+        static const QStringList installed = QFontDatabase::families();
         for (const QString &candidate : *faces) {
-            if (QFontDatabase::hasFamily(candidate)) {
+            if (installed.contains(candidate, Qt::CaseInsensitive)) {
                 face = candidate;
                 break;
             }
