@@ -257,7 +257,11 @@ int main(int argc, char *argv[])
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("all");
     bool ok = true;
     if (what == QLatin1String("countdown") || what == QLatin1String("all")) {
-        ok = benchCountdown(list) && ok;
+        // The alarm is one moment a run: three runs, so one late wake of a busy machine does not decide it.
+        constexpr int kCountdowns = 3;
+        for (int round = 1; round <= kCountdowns; ++round) {
+            ok = benchCountdown(list) && ok;
+        }
     }
     if (what == QLatin1String("draw") || what == QLatin1String("all")) {
         constexpr int kDraws = 3;

@@ -131,12 +131,14 @@ def main():
         verdict = "" if check is None else (" (met)" if check(value) else " (MISSED)")
         print(f"{name:<58} {value:>10.2f} {'':>10} {'':>10} {'':>7} {'':>7}  {goal}{verdict}{spread}")
 
-    row("countdown tick error against start + k s, worst of 10 (ms)", "countdown_tick_error_max_ms", "<= 5",
-        lambda value: value <= 5)
-    row("countdown tick error, tick 10 less tick 1 (ms)", "countdown_tick_error_drift_ms", "no growth with k")
-    row("alarm: beep and box shown, against start + 11 s (ms)", "alarm_shown_ms", "<= 10",
+    runs = len(figures.get("countdown_ticks", []))
+    row(f"countdown tick error against start + k s, worst of 10, median of {runs} (ms)",
+        "countdown_tick_error_max_ms", "<= 5", lambda value: value <= 5)
+    row(f"countdown tick error, tick 10 less tick 1, median of {runs} (ms)", "countdown_tick_error_drift_ms",
+        "no growth with k")
+    row(f"alarm: beep and box shown, against start + 11 s, median of {runs} (ms)", "alarm_shown_ms", "<= 10",
         lambda value: value <= 10)
-    row("alarm: box first painted, against start + 11 s (ms)", "alarm_painted_ms")
+    row(f"alarm: box first painted, against start + 11 s, median of {runs} (ms)", "alarm_painted_ms")
     draws = len(figures.get("draw_seconds", []))
     row(f"roll ticks a second during a draw, median of {draws}", "draw_roll_ticks_per_s", ">= 800",
         lambda value: value >= 800)

@@ -11,6 +11,15 @@
 #include <windows.h>
 #elif defined(OSTREVANE_HAVE_CANBERRA)
 #include <canberra.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+#include <sched.h>
 #endif
 
 namespace qtfront {
@@ -31,16 +40,91 @@ ca_context *soundContext()
     return context;
 }
 
+// The sound server takes milliseconds to answer each call (more where there is none and every backend is
+// tried), so sounds are asked for on a thread of their own and the window never waits for them.
+class SoundThread
+{
+public:
+    SoundThread()
+        : m_worker([this] { run(); })
+    {
+    }
+    SoundThread(const SoundThread &) = delete;
+    SoundThread &operator=(const SoundThread &) = delete;
+    ~SoundThread()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_jobs.clear();
+        }
+        m_wake.notify_one();
+        m_worker.join();
+    }
+
+    void post(std::function<void()> job)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        // Woken, it waits for the window's thread rather than taking its core: the box comes first.
+        const sched_param batch {};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping) {
+                return;
+            }
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::thread m_worker; // last: started once the rest is made
+};
+
+void onSoundThread(std::function<void()> job)
+{
+    static SoundThread thread;
+    thread.post(std::move(job));
+}
+
+// Where no sound could be played: the X bell, rung from the window's thread.
+void bellInstead()
+{
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            application, [] { QApplication::beep(); }, Qt::QueuedConnection);
+    }
+}
+
 } // namespace
 #endif
 
 void prepareBeep()
 {
 #if defined(OSTREVANE_HAVE_CANBERRA)
-    if (ca_context *context = soundContext()) {
-        ca_context_open(context);
-        ca_context_cache(context, CA_PROP_EVENT_ID, "bell-window-system", nullptr);
-    }
+    onSoundThread([] {
+        if (ca_context *context = soundContext()) {
+            ca_context_open(context);
+            ca_context_cache(context, CA_PROP_EVENT_ID, "bell-window-system", nullptr);
+        }
+    });
 #endif
 }
 
@@ -48,16 +132,17 @@ void beep()
 {
 #if defined(Q_OS_WIN)
     MessageBeep(MB_OK);
-#else
-#if defined(OSTREVANE_HAVE_CANBERRA)
-    if (ca_context *context = soundContext()) {
-        if (ca_context_play(context, 0, CA_PROP_EVENT_ID, "bell-window-system", CA_PROP_EVENT_DESCRIPTION,
-                "Time is up", nullptr)
-            == CA_SUCCESS) {
-            return;
+#elif defined(OSTREVANE_HAVE_CANBERRA)
+    onSoundThread([] {
+        ca_context *context = soundContext();
+        if (context == nullptr
+            || ca_context_play(context, 0, CA_PROP_EVENT_ID, "bell-window-system", CA_PROP_EVENT_DESCRIPTION,
+                   "Time is up", nullptr)
+                != CA_SUCCESS) {
+            bellInstead();
         }
-    }
-#endif
+    });
+#else
     QApplication::beep();
 #endif
 }
@@ -96,19 +181,22 @@ QString soundFile(sound::Sound which)
 void playSound(sound::Sound which)
 {
 #if defined(OSTREVANE_HAVE_CANBERRA)
-    ca_context *context = soundContext();
-    const QString path = soundFile(which);
-    if (context != nullptr && !path.isEmpty()
-        && ca_context_play(context, 0, CA_PROP_MEDIA_FILENAME, QFile::encodeName(path).constData(),
-               CA_PROP_EVENT_DESCRIPTION, which == sound::Sound::Chime ? "Time is nearly up" : "Time is up",
-               nullptr)
-            == CA_SUCCESS) {
-        return;
-    }
+    // The file is written on the sound thread too, the first time each sound plays.
+    onSoundThread([which] {
+        ca_context *context = soundContext();
+        const QString path = soundFile(which);
+        if (context == nullptr || path.isEmpty()
+            || ca_context_play(context, 0, CA_PROP_MEDIA_FILENAME, QFile::encodeName(path).constData(),
+                   CA_PROP_EVENT_DESCRIPTION,
+                   which == sound::Sound::Chime ? "Time is nearly up" : "Time is up", nullptr)
+                != CA_SUCCESS) {
+            bellInstead();
+        }
+    });
 #else
     (void)which;
-#endif
     QApplication::beep();
+#endif
 }
 
 } // namespace qtfront
