@@ -11,6 +11,7 @@
 #include <windows.h>
 #elif defined(OSTREVANE_HAVE_CANBERRA)
 #include <canberra.h>
+#include <dlfcn.h>
 
 #include <condition_variable>
 #include <deque>
@@ -27,17 +28,41 @@ namespace qtfront {
 #if defined(OSTREVANE_HAVE_CANBERRA)
 namespace {
 
-// The X bell is silent on most desktops, so ask the sound theme for its bell; one context for the run.
-ca_context *soundContext()
+// The sound library, loaded by the sound thread when the first sound is asked for: the window's start
+// does not wait for it and its codecs, and a machine without it rings the X bell instead.
+struct Canberra
 {
-    static ca_context *context = [] {
-        ca_context *created = nullptr;
-        if (ca_context_create(&created) != CA_SUCCESS) {
-            return static_cast<ca_context *>(nullptr);
+    decltype(&ca_context_create) create = nullptr;
+    decltype(&ca_context_open) open = nullptr;
+    decltype(&ca_context_cache) cache = nullptr;
+    decltype(&ca_context_play) play = nullptr;
+    ca_context *context = nullptr;
+};
+
+// The X bell is silent on most desktops, so ask the sound theme for its bell; one context for the run.
+// Only the sound thread calls it.
+const Canberra *canberra()
+{
+    static const Canberra loaded = [] {
+        Canberra sound;
+        void *library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            return sound;
         }
-        return created;
+        const auto find = [library]<typename Function>(Function &function, const char *name) {
+            function = reinterpret_cast<Function>(dlsym(library, name));
+        };
+        find(sound.create, "ca_context_create");
+        find(sound.open, "ca_context_open");
+        find(sound.cache, "ca_context_cache");
+        find(sound.play, "ca_context_play");
+        if (sound.create == nullptr || sound.open == nullptr || sound.cache == nullptr
+            || sound.play == nullptr || sound.create(&sound.context) != CA_SUCCESS) {
+            sound.context = nullptr;
+        }
+        return sound;
     }();
-    return context;
+    return loaded.context != nullptr ? &loaded : nullptr;
 }
 
 // The sound server takes milliseconds to answer each call (more where there is none and every backend is
@@ -120,9 +145,9 @@ void prepareBeep()
 {
 #if defined(OSTREVANE_HAVE_CANBERRA)
     onSoundThread([] {
-        if (ca_context *context = soundContext()) {
-            ca_context_open(context);
-            ca_context_cache(context, CA_PROP_EVENT_ID, "bell-window-system", nullptr);
+        if (const Canberra *sound = canberra()) {
+            sound->open(sound->context);
+            sound->cache(sound->context, CA_PROP_EVENT_ID, "bell-window-system", nullptr);
         }
     });
 #endif
@@ -134,10 +159,10 @@ void beep()
     MessageBeep(MB_OK);
 #elif defined(OSTREVANE_HAVE_CANBERRA)
     onSoundThread([] {
-        ca_context *context = soundContext();
-        if (context == nullptr
-            || ca_context_play(context, 0, CA_PROP_EVENT_ID, "bell-window-system", CA_PROP_EVENT_DESCRIPTION,
-                   "Time is up", nullptr)
+        const Canberra *sound = canberra();
+        if (sound == nullptr
+            || sound->play(sound->context, 0, CA_PROP_EVENT_ID, "bell-window-system",
+                   CA_PROP_EVENT_DESCRIPTION, "Time is up", nullptr)
                 != CA_SUCCESS) {
             bellInstead();
         }
@@ -183,10 +208,10 @@ void playSound(sound::Sound which)
 #if defined(OSTREVANE_HAVE_CANBERRA)
     // The file is written on the sound thread too, the first time each sound plays.
     onSoundThread([which] {
-        ca_context *context = soundContext();
+        const Canberra *sound = canberra();
         const QString path = soundFile(which);
-        if (context == nullptr || path.isEmpty()
-            || ca_context_play(context, 0, CA_PROP_MEDIA_FILENAME, QFile::encodeName(path).constData(),
+        if (sound == nullptr || path.isEmpty()
+            || sound->play(sound->context, 0, CA_PROP_MEDIA_FILENAME, QFile::encodeName(path).constData(),
                    CA_PROP_EVENT_DESCRIPTION,
                    which == sound::Sound::Chime ? "Time is nearly up" : "Time is up", nullptr)
                 != CA_SUCCESS) {

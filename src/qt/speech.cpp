@@ -1,6 +1,7 @@
 #include "speech.h"
 
 #if defined(OSTREVANE_HAVE_SPEECHD)
+#include <dlfcn.h>
 #include <libspeechd.h>
 #endif
 
@@ -79,11 +80,49 @@ void Speech::post(Request request)
 #if defined(OSTREVANE_HAVE_SPEECHD)
 namespace {
 
+// The service's client library, loaded by the speech thread when it first connects: the window's start
+// does not wait for it, and a machine without it has no voice.
+struct SpeechLibrary
+{
+    decltype(&spd_open2) open = nullptr;
+    decltype(&spd_close) close = nullptr;
+    decltype(&spd_set_language) setLanguage = nullptr;
+    decltype(&spd_cancel) cancel = nullptr;
+    decltype(&spd_say) say = nullptr;
+    decltype(&spd_list_synthesis_voices) listVoices = nullptr;
+    decltype(&free_spd_voices) freeVoices = nullptr;
+};
+
+const SpeechLibrary *speechLibrary()
+{
+    static const SpeechLibrary loaded = [] {
+        SpeechLibrary functions;
+        void *library = dlopen("libspeechd.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            return functions;
+        }
+        const auto find = [library]<typename Function>(Function &function, const char *name) {
+            function = reinterpret_cast<Function>(dlsym(library, name));
+        };
+        find(functions.open, "spd_open2");
+        find(functions.close, "spd_close");
+        find(functions.setLanguage, "spd_set_language");
+        find(functions.cancel, "spd_cancel");
+        find(functions.say, "spd_say");
+        find(functions.listVoices, "spd_list_synthesis_voices");
+        find(functions.freeVoices, "free_spd_voices");
+        return functions;
+    }();
+    const bool whole = loaded.open && loaded.close && loaded.setLanguage && loaded.cancel && loaded.say
+        && loaded.listVoices && loaded.freeVoices;
+    return whole ? &loaded : nullptr;
+}
+
 // Asks the output module the service chose for its voices: espeak-ng lists thousands, a few seconds' work
 // for the service, which is why only this thread ever waits for it.
-bool hasMandarin(SPDConnection *connection)
+bool hasMandarin(const SpeechLibrary &spd, SPDConnection *connection)
 {
-    SPDVoice **voices = spd_list_synthesis_voices(connection);
+    SPDVoice **voices = spd.listVoices(connection);
     if (voices == nullptr) {
         return false;
     }
@@ -93,7 +132,7 @@ bool hasMandarin(SPDConnection *connection)
             languages.emplace_back((*voice)->language);
         }
     }
-    free_spd_voices(voices);
+    spd.freeVoices(voices);
     return window::FirstMandarinVoice(languages).has_value();
 }
 
@@ -104,6 +143,7 @@ void Speech::run(std::shared_ptr<Shared> shared)
 {
 #if defined(OSTREVANE_HAVE_SPEECHD)
     SPDConnection *connection = nullptr;
+    const SpeechLibrary *spd = nullptr;
     bool failed = false;
     std::unique_lock lock(shared->mutex);
     for (;;) {
@@ -115,9 +155,12 @@ void Speech::run(std::shared_ptr<Shared> shared)
         shared->requests.pop_front();
         lock.unlock();
         if (connection == nullptr && !failed) {
+            spd = speechLibrary();
             char *error = nullptr;
             // The address from SPEECHD_ADDRESS, else the user's own service, started if it is not running.
-            connection = spd_open2("ostrevane", "names", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+            connection = spd == nullptr
+                ? nullptr
+                : spd->open("ostrevane", "names", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
             std::free(error);
             // A service that cannot be reached is not asked again each draw.
             failed = connection == nullptr;
@@ -130,14 +173,15 @@ void Speech::run(std::shared_ptr<Shared> shared)
                     }
                     shared->socket = connection->socket;
                 }
-                spd_set_language(connection, "zh");
+                spd->setLanguage(connection, "zh");
             }
-            shared->voice = connection != nullptr && hasMandarin(connection) ? Voice::Mandarin : Voice::None;
+            shared->voice
+                = connection != nullptr && hasMandarin(*spd, connection) ? Voice::Mandarin : Voice::None;
         }
         if (connection != nullptr && request.kind != Request::Kind::Connect) {
-            spd_cancel(connection);
+            spd->cancel(connection);
             if (request.kind == Request::Kind::Say && shared->voice == Voice::Mandarin) {
-                spd_say(connection, SPD_TEXT, request.text.c_str());
+                spd->say(connection, SPD_TEXT, request.text.c_str());
             }
         }
         lock.lock();
@@ -145,7 +189,7 @@ void Speech::run(std::shared_ptr<Shared> shared)
     shared->socket = -1;
     lock.unlock();
     if (connection != nullptr) {
-        spd_close(connection);
+        spd->close(connection);
     }
 #else
     (void)shared;
