@@ -12,6 +12,9 @@
 #include "window/layout.h"
 #include "window/records.h"
 
+// The window's picture, compiled in as the pixels it is.
+#include "icon.xpm"
+
 #include <QAccessible>
 #include <QActionGroup>
 #include <QCoreApplication>
@@ -28,6 +31,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
@@ -123,7 +127,8 @@ MainWindow::MainWindow(runtime::Clock &clock, QWidget *parent)
 {
     setObjectName(QStringLiteral("倒计时"));
     setWindowTitle(fromUtf8(window::kCaption));
-    setWindowIcon(QIcon(QStringLiteral(":/ostrevane/icon.xpm")));
+    // From the pixels themselves: read from a file, Qt first lists its image format plugins.
+    setWindowIcon(QIcon(QPixmap(ostrevane_icon)));
     resize(pixels(window::kClientWidth), pixels(window::kClientHeight));
     createControls();
     setAcceptDrops(true);
