@@ -149,20 +149,14 @@ var ostrevanePage = (function () {
         return formats[key];
     }
 
-    // How much ink a text leaves in a font: a bold that is no darker than the regular is no bold at all.
-    function ink(font, sample) {
-        var drawing = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
-        drawing.canvas.width = 200;
-        drawing.canvas.height = 64;
-        drawing.font = font;
-        drawing.textBaseline = 'top';
-        drawing.fillText(sample, 4, 4);
-        var pixels = drawing.getImageData(0, 0, 200, 64).data;
-        var sum = 0;
-        for (var i = 3; i < pixels.length; i += 4) {
-            sum += pixels[i];
-        }
-        return sum;
+    // The box a text's ink fills in a font: a bold whose ink reaches no further than the regular's is no bold
+    // at all. Measured, not drawn: reading pixels back made the first frame wait.
+    function inkBox(font, sample) {
+        canvas = canvas || document.createElement('canvas').getContext('2d');
+        canvas.font = font;
+        var box = canvas.measureText(sample);
+        return box.actualBoundingBoxLeft + box.actualBoundingBoxRight + box.actualBoundingBoxAscent
+            + box.actualBoundingBoxDescent;
     }
 
     // A face with no bold of its own, of medium weight, the browser shows bold as regular: such text is
@@ -175,7 +169,8 @@ var ostrevanePage = (function () {
                 return;
             }
             if (!(entry.font in missing)) {
-                missing[entry.font] = ink('bold 40px ' + entry.font, '2026幸运') < 1.1 * ink('40px ' + entry.font, '2026幸运');
+                missing[entry.font] = inkBox('bold 40px ' + entry.font, '2026幸运')
+                    < inkBox('40px ' + entry.font, '2026幸运') + 0.5;
             }
             if (missing[entry.font]) {
                 controls[entry.name].classList.add('embolden');
