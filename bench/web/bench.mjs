@@ -61,6 +61,19 @@ function countingWindow(html) {
     return html.replace('</body>', script + '</body>');
 }
 
+// The same two changes each on its own second, as a countdown started at any moment shows them: the clock
+// line on the wall clock's second, the digit half a second later. Two frames a second, not one: the floor
+// for a countdown that does not run in step with the clock.
+function countingApartWindow(html) {
+    const script = '<script>(function () {'
+        + "function line() { document.getElementById('Label4').textContent = new Date().toLocaleString();"
+        + ' setTimeout(line, 1000 - Date.now() % 1000); }'
+        + "function digit() { var s = document.getElementById('s'); s.value = String((Number(s.value) + 59) % 60); }"
+        + ' line(); setTimeout(function () { digit(); setInterval(digit, 1000); }, 1500 - Date.now() % 1000);'
+        + '})();</script>';
+    return html.replace('</body>', script + '</body>');
+}
+
 function rendererRss(processInfo) {
     let total = 0;
     for (const process of processInfo.filter((p) => p.type === 'renderer')) {
@@ -171,6 +184,9 @@ try {
     }, 20);
     const bareCounting = await cpuShare(server.folderUrl + 'counting.html', shownScript, async () => {}, 20);
     rows.push(['CPU of the browser, countdown running', `${counting.toFixed(1)} % of a core vs ${bareCounting.toFixed(1)} % plain = ${(counting / bareCounting).toFixed(2)} ×`, '≤ 1.3 ×', counting <= 1.3 * bareCounting]);
+    fs.writeFileSync(path.join(folder, 'apart.html'), countingApartWindow(fs.readFileSync(path.join(folder, 'window.html'), 'utf8')));
+    const apartCounting = await cpuShare(server.folderUrl + 'apart.html', shownScript, async () => {}, 20);
+    rows.push(['  plain, line and digit on their own seconds', `${apartCounting.toFixed(1)} % of a core (ours ${(counting / apartCounting).toFixed(2)} ×)`, '', true]);
 
     // Draws back to back for ten seconds, in real time.
     const browser = await launch();
