@@ -63,6 +63,25 @@ struct Lesson
     }
 };
 
+// Counts what is written, to see what a lesson's start costs the disk.
+struct CountingStore final : window::Store
+{
+    window::MemoryStore kept;
+    int writes = 0;
+
+    [[nodiscard]] std::optional<std::string> read(std::string_view name) override { return kept.read(name); }
+    Written write(std::string_view name, std::string_view text) override
+    {
+        ++writes;
+        return kept.write(name, text);
+    }
+    bool setAside(std::string_view name, std::string_view suffix) override
+    {
+        return kept.setAside(name, suffix);
+    }
+    [[nodiscard]] std::string place() const override { return kept.place(); }
+};
+
 } // namespace
 
 class TestRecords : public QObject
@@ -70,6 +89,18 @@ class TestRecords : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The class of the last lesson is already first among the classes: its start writes nothing.
+    void aLessonOfTheLastClassStartsWithoutWriting()
+    {
+        CountingStore store;
+        QVERIFY(Lesson(store).start());
+        QVERIFY(store.writes > 0);
+        store.writes = 0;
+        Lesson again(store);
+        QVERIFY(again.start());
+        QCOMPARE(store.writes, 0);
+    }
+
     void fairRoundsSpanLessons_data()
     {
         QTest::addColumn<bool>("fair");

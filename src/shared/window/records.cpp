@@ -235,6 +235,10 @@ void Records::classUsed(const std::string &path)
     Line entry {"0", path};
     const auto found
         = std::find_if(lines.begin(), lines.end(), [&path](const Line &line) { return line[1] == path; });
+    if (found == lines.begin() && found != lines.end()) {
+        // The class of the last lesson again: nothing to write, and no wait for the disk as the window opens.
+        return;
+    }
     if (found != lines.end()) {
         entry = std::move(*found);
         lines.erase(found);
