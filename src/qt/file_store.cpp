@@ -53,7 +53,8 @@ std::optional<std::string> FileStore::read(std::string_view name)
         // Read as a document that is not ours, so that it is set aside.
         return std::string();
     }
-    const QByteArray bytes = file.read(kDocumentMaxBytes);
+    // As much as it holds: asked for the most it may hold, Qt first makes room for all of it.
+    const QByteArray bytes = file.read(file.size());
     return bytes.toStdString();
 }
 

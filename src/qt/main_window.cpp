@@ -135,9 +135,6 @@ MainWindow::MainWindow(runtime::Clock &clock, QWidget *parent)
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, [this] { m_logic.wake(); });
-    m_small = std::make_unique<qtfront::SmallWindow>(
-        [this](window::SmallButton button) { m_logic.smallButtonClicked(button); },
-        [this](window::ScreenPoint at) { m_logic.smallWindowMoved(at); });
     for (const auto &binding : {std::pair {QKeySequence(Qt::Key_F11), window::Key::FullScreen},
              std::pair {QKeySequence(Qt::Key_Escape), window::Key::Escape},
              std::pair {QKeySequence(Qt::Key_F10), window::Key::SmallWindow}}) {
@@ -532,7 +529,7 @@ void MainWindow::showMessage(window::Message message, std::string_view text)
     QPointer<QMessageBox> &open = m_openBoxes.at(static_cast<std::size_t>(message));
     if (message == window::Message::TimeUp && !m_timeUpBox.isNull()) {
         // Over the slides as the small window is: the lesson's time is over, so the box may take the focus.
-        if (m_small->isVisible()) {
+        if (m_small && m_small->isVisible()) {
             m_timeUpBox->setWindowFlag(Qt::WindowStaysOnTopHint);
         }
         qtfront::openMessage(m_timeUpBox, message, fromUtf8(text), closed);
@@ -721,35 +718,47 @@ void MainWindow::showSmallWindow(bool on, window::ScreenPoint at)
 {
     // One of the two is always on the screen: the program never looks closed.
     if (on) {
-        m_small->move(at.left, at.top);
-        m_small->show();
+        small().move(at.left, at.top);
+        small().show();
         hide();
     } else {
         show();
-        m_small->hide();
+        small().hide();
         activateWindow();
     }
 }
 
+qtfront::SmallWindow &MainWindow::small() const
+{
+    // Made when first opened: a second window of controls and faces is no part of the first frame.
+    if (!m_small) {
+        auto *self = const_cast<MainWindow *>(this);
+        m_small = std::make_unique<qtfront::SmallWindow>(
+            [self](window::SmallButton button) { self->m_logic.smallButtonClicked(button); },
+            [self](window::ScreenPoint at) { self->m_logic.smallWindowMoved(at); });
+    }
+    return *m_small;
+}
+
 void MainWindow::setSmallCaption(window::SmallLabel label, const window::Caption &caption)
 {
-    m_small->setCaption(label, caption);
+    small().setCaption(label, caption);
 }
 
 void MainWindow::setSmallTimeColors(window::FieldStage stage)
 {
-    m_small->setTimeStage(stage);
+    small().setTimeStage(stage);
 }
 
 int MainWindow::smallLabelWidth(window::SmallLabel label) const
 {
-    return m_small->labelWidth(label);
+    return small().labelWidth(label);
 }
 
 window::SmallWindowRoom MainWindow::smallWindowRoom() const
 {
-    const QWidget *shown = m_small->isVisible() ? static_cast<const QWidget *>(m_small.get()) : this;
+    const QWidget *shown = small().isVisible() ? static_cast<const QWidget *>(&small()) : this;
     const QScreen *screen = shown->screen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    return {{area.left(), area.top(), area.width(), area.height()}, m_small->width(), m_small->height()};
+    return {{area.left(), area.top(), area.width(), area.height()}, small().width(), small().height()};
 }

@@ -40,7 +40,7 @@ public:
     // See WindowLogic::start: the window shows once its class list has been read.
     void start(const std::optional<std::string> &list = std::nullopt) { m_logic.start(list); }
     [[nodiscard]] window::WindowLogic &logic() { return m_logic; }
-    [[nodiscard]] qtfront::SmallWindow *smallWindow() const { return m_small.get(); }
+    [[nodiscard]] qtfront::SmallWindow *smallWindow() const { return &small(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -130,6 +130,7 @@ private:
     qtfront::MotionSetting m_motion;
     qtfront::Speech m_speech;
     // A window of its own, not a child: it shows while this one is hidden.
-    std::unique_ptr<qtfront::SmallWindow> m_small;
+    [[nodiscard]] qtfront::SmallWindow &small() const;
+    mutable std::unique_ptr<qtfront::SmallWindow> m_small;
     window::WindowLogic m_logic;
 };
