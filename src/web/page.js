@@ -1,5 +1,7 @@
 // The page's glue: builds the controls the C++ host describes, forwards their events to it, and calls the
 // Web APIs it asks for. Every decision is the host's or the window logic's.
+// Runs before the runtime's script, which takes up what is set on Module here.
+var Module = typeof Module !== 'undefined' ? Module : {};
 var ostrevanePage = (function () {
     // The browser's voices: many load only after the page opens, and are told of by voiceschanged.
     var voices = [];
@@ -982,9 +984,28 @@ var ostrevanePage = (function () {
 })();
 
 // The window as the build laid it out, drawn at once; a page without it is built once the runtime runs.
+// The runtime starts once that first frame is out (at once in a page opened hidden, which has no frames).
 (function () {
     var embedded = document.getElementById('layout');
     if (embedded) {
         ostrevanePage.build(embedded.textContent, false);
+    }
+    var held = document.getElementById('runtime');
+    if (!held) {
+        return;
+    }
+    function startRuntime() {
+        var source = held.content.querySelector('script');
+        var script = document.createElement('script');
+        script.text = source.text;
+        held.remove();
+        document.body.append(script);
+    }
+    if (document.visibilityState === 'hidden') {
+        startRuntime();
+    } else {
+        requestAnimationFrame(function () {
+            setTimeout(startRuntime);
+        });
     }
 })();
