@@ -1,5 +1,6 @@
 // The page's figures beside their goals, each beside a bare page doing the same visible work, measured in
-// the same run: load to the first frame beside the same window saved as plain HTML; the CPU of every
+// the same run: load to the first frame beside the same window saved as plain HTML (in a new browser, and
+// opened again in the same one); the CPU of every
 // browser process (the renderer, the browser, the GPU and the audio and network services) while a
 // countdown runs, beside the plain window changing its clock line and one digit once a second; and
 // during draws, beside a bare page repainting one label of names every frame. Its size, its memory
@@ -86,7 +87,7 @@ function rendererRss(processInfo) {
 // Milliseconds from the start of navigation to the first frame with content (the window, or the label),
 // and to the window's logic being ready (its list read) where the page has one; the renderer's memory
 // once it is shown.
-async function load(url, readyScript) {
+async function load(url, readyScript, again = false) {
     const browser = await launch();
     try {
         const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
@@ -98,6 +99,12 @@ async function load(url, readyScript) {
             }).observe(document, { attributes: true, subtree: true, attributeFilter: ['class'] });
         });
         const page = await context.newPage();
+        if (again) {
+            // Opened before in this browser, as the next lesson opens it: what it kept is there.
+            await page.goto(url);
+            await page.waitForFunction(new Function(readyScript));
+            await page.waitForTimeout(500);
+        }
         await page.goto(url);
         const times = await page.evaluate((script) => new Promise((resolve) => {
             const ready = new Function(script);
@@ -162,11 +169,20 @@ try {
         bare.push(await load(server.folderUrl + 'bare.html', "return document.getElementById('label') !== null"));
         still.push(await load(server.folderUrl + 'window.html', "return document.body.classList.contains('shown')"));
     }
+    const oursAgain = [];
+    const stillAgain = [];
+    for (let round = 0; round < ROUNDS; ++round) {
+        oursAgain.push(await load(server.url, "return document.body.classList.contains('shown')", true));
+        stillAgain.push(await load(server.folderUrl + 'window.html', "return document.body.classList.contains('shown')", true));
+    }
     const bareFrame = median(bare.map((b) => b.firstFrame));
     const ourFrame = median(ours.map((o) => o.firstFrame));
     const stillFrame = median(still.map((w) => w.firstFrame));
     const loadRatio = ourFrame / stillFrame;
     rows.push(['load to first frame', `${ourFrame.toFixed(0)} ms vs ${stillFrame.toFixed(0)} ms as plain HTML = ${loadRatio.toFixed(2)} ×`, '≤ 1.3 ×', loadRatio <= 1.3]);
+    const againFrame = median(oursAgain.map((o) => o.firstFrame));
+    const stillAgainFrame = median(stillAgain.map((w) => w.firstFrame));
+    rows.push(['  opened again in the same browser', `${againFrame.toFixed(0)} ms vs ${stillAgainFrame.toFixed(0)} ms as plain HTML = ${(againFrame / stillAgainFrame).toFixed(2)} ×`, '', true]);
     const ourReady = median(ours.map((o) => o.ready));
     rows.push(['  list read, window ready for input', `${ourReady.toFixed(0)} ms (${(ourReady / stillFrame).toFixed(2)} × the plain HTML's frame)`, '', true]);
     rows.push(['  a bare page of one label', `${bareFrame.toFixed(0)} ms (ours ${(ourFrame / bareFrame).toFixed(2)} ×)`, '', true]);

@@ -164,19 +164,72 @@ var ostrevanePage = (function () {
     // A face with no bold of its own, of medium weight, the browser shows bold as regular: such text is
     // drawn bold as the desktop draws it, a second time a little to the right.
     // Each face is tried once, with digits and Chinese both, whatever controls share it.
+    function withoutBold(font) {
+        return inkBox('bold 40px ' + font, '2026幸运') < inkBox('40px ' + font, '2026幸运') + 0.5;
+    }
+
+    // Which faces this browser shows bold as regular, as it last found: trying the faces costs the first
+    // frame a tenth of a second, so a page opened again takes what was found and tries them after its frame.
+    var withoutBoldKey = 'ostrevane:facesWithoutBold';
+    function keptWithoutBold(fonts) {
+        try {
+            var kept = JSON.parse(localStorage.getItem(withoutBoldKey) || 'null');
+            if (kept && typeof kept === 'object' && fonts.every(function (font) {
+                return typeof kept[font] === 'boolean';
+            })) {
+                return kept;
+            }
+        } catch (error) {
+            // A damaged entry is tried again.
+        }
+        return null;
+    }
+    function keepWithoutBold(found) {
+        try {
+            localStorage.setItem(withoutBoldKey, JSON.stringify(found));
+        } catch (error) {
+            // Not kept: the next page tries the faces before its first frame again.
+        }
+    }
+
     function emboldenWhereMissing() {
-        var missing = {};
+        var fonts = [];
         layout.controls.forEach(function (entry) {
-            if (!entry.bold) {
-                return;
+            if (entry.bold && fonts.indexOf(entry.font) < 0) {
+                fonts.push(entry.font);
             }
-            if (!(entry.font in missing)) {
-                missing[entry.font] = inkBox('bold 40px ' + entry.font, '2026幸运')
-                    < inkBox('40px ' + entry.font, '2026幸运') + 0.5;
-            }
-            if (missing[entry.font]) {
-                controls[entry.name].classList.add('embolden');
-            }
+        });
+        var embolden = function (found) {
+            layout.controls.forEach(function (entry) {
+                if (entry.bold) {
+                    controls[entry.name].classList.toggle('embolden', found[entry.font]);
+                }
+            });
+        };
+        var tryFaces = function () {
+            var found = {};
+            fonts.forEach(function (font) {
+                found[font] = withoutBold(font);
+            });
+            return found;
+        };
+        var kept = keptWithoutBold(fonts);
+        if (!kept) {
+            var found = tryFaces();
+            embolden(found);
+            keepWithoutBold(found);
+            return;
+        }
+        embolden(kept);
+        // Tried again once the window is out: the browser or its fonts may have changed since.
+        requestAnimationFrame(function () {
+            setTimeout(function () {
+                var now = tryFaces();
+                if (fonts.some(function (font) { return now[font] !== kept[font]; })) {
+                    embolden(now);
+                    keepWithoutBold(now);
+                }
+            });
         });
     }
 

@@ -137,6 +137,31 @@ describe('bold text', () => {
         assert.deepEqual(await page.page.evaluate(() => window.atShown), await page.page.evaluate(() => window.emboldened()));
     });
 
+    test('opened again, it bolds from the first frame as it found before, and mends a finding no longer true', async () => {
+        const emboldened = () => [...document.querySelectorAll('.embolden')].map((element) => element.id).sort();
+        const first = await (await served()).shown();
+        const found = await first.page.evaluate(() => JSON.parse(localStorage.getItem('ostrevane:facesWithoutBold')));
+        assert.equal(Object.keys(found).length, 3, JSON.stringify(found));
+        const right = await first.page.evaluate(emboldened);
+        const bold = await first.page.evaluate(() => [...document.querySelectorAll('#window > *')]
+            .filter((element) => Number(getComputedStyle(element).fontWeight) >= 600).map((element) => element.id).sort());
+        // Kept from another browser, or before its fonts changed: every face the other way round.
+        const wrong = Object.fromEntries(Object.entries(found).map(([font, missing]) => [font, !missing]));
+        const page = await (await served({ before: (tab) => tab.addInitScript((kept) => {
+            localStorage.setItem('ostrevane:facesWithoutBold', JSON.stringify(kept));
+            new MutationObserver(() => {
+                // The window's first frame: drawn from the layout, before the runtime runs.
+                if (document.body && document.body.classList.contains('built') && !window.atBuilt) {
+                    window.atBuilt = [...document.querySelectorAll('.embolden')].map((element) => element.id).sort();
+                }
+            }).observe(document, { attributes: true, subtree: true, attributeFilter: ['class'] });
+        }, wrong) })).shown();
+        assert.deepEqual(await page.page.evaluate(() => window.atBuilt), bold.filter((id) => !right.includes(id)));
+        await page.page.waitForFunction((expected) => JSON.stringify([...document.querySelectorAll('.embolden')]
+            .map((element) => element.id).sort()) === expected, JSON.stringify(right));
+        assert.deepEqual(await page.page.evaluate(() => JSON.parse(localStorage.getItem('ostrevane:facesWithoutBold'))), found);
+    });
+
     // The faces found here have no bold of their own; some the browser emboldens, some it leaves regular.
     for (const id of ['h', 'Label4', 'Command1']) {
         test(`${id} is drawn bold, whatever bold its face has`, async () => {
