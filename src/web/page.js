@@ -322,8 +322,10 @@ var ostrevanePage = (function () {
         }
     }
 
-    // A page may only start sound after a click or a key: the context is made then, and suspended at
-    // once, so that the alarm finds it made; a running one renders silence all lesson long.
+    // A page may only start sound after a click or a key: the context is made in the one that starts a
+    // countdown, and suspended at once, so that the alarm finds it made; a running one renders silence all
+    // lesson long. Not at every click: making it wakes the browser's audio service, a quarter of a second
+    // of work that a page only drawing names never needs.
     function prepareAudio() {
         if (!audio && window.AudioContext) {
             audio = new AudioContext();
@@ -351,8 +353,6 @@ var ostrevanePage = (function () {
     }
 
     function listen() {
-        window.addEventListener('pointerdown', prepareAudio, true);
-        window.addEventListener('keydown', prepareAudio, true);
         window.addEventListener('pointerdown', function (event) {
             if (menu && !menu.contains(event.target)) {
                 hideMenu();
@@ -825,6 +825,7 @@ var ostrevanePage = (function () {
                 document.exitFullscreen().catch(reportFullScreen);
             }
         },
+        prepareSound: prepareAudio,
         holdAwake: function (hold) {
             if (wakeLock) {
                 wakeLock.then(function (sentinel) {

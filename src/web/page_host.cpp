@@ -50,6 +50,7 @@ EM_JS(void, js_choose_file, (const char *title, const char *accept), {
 EM_JS(void, js_write_error, (const char *text, int size), { console.error(UTF8ToString(text, size)); });
 EM_JS(void, js_set_full_screen, (bool on), { ostrevanePage.setFullScreen(on); });
 EM_JS(void, js_hold_awake, (bool hold), { ostrevanePage.holdAwake(hold); });
+EM_JS(void, js_prepare_sound, (), { ostrevanePage.prepareSound(); });
 EM_JS(void, js_ended, (const char *text), { ostrevanePage.ended(UTF8ToString(text)); });
 EM_JS(void, js_arm_wake, (double delay, bool inWorker), { ostrevanePage.armWake(delay, inWorker); });
 EM_JS(char *, js_decode_legacy, (const char *bytes, int size), {
@@ -458,6 +459,11 @@ void PageHost::holdScreenAwake(bool hold)
 {
     m_screenHeld = hold;
     js_hold_awake(hold);
+    // A countdown has begun, in the click or key that began it: the only moment a page may ready the
+    // sound its end will make.
+    if (hold) {
+        js_prepare_sound();
+    }
 }
 
 void PageHost::quit(int status)

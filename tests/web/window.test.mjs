@@ -246,9 +246,12 @@ describe('the countdown', () => {
         }) })).shown();
         await page.typeInto('m', '0');
         await page.typeInto('s', '1');
+        // Clicks that start no countdown wake no audio.
+        await page.click('Command4');
+        assert.equal(await page.page.evaluate(() => window.contexts.length), 0, 'made before a countdown');
         await page.click('Command1');
         await page.page.waitForFunction(() => window.contexts.every((context) => context.state === 'suspended'));
-        assert.equal(await page.page.evaluate(() => window.contexts.length), 1, 'made at the first click');
+        assert.equal(await page.page.evaluate(() => window.contexts.length), 1, 'made as the countdown starts');
         await page.waitForBox();
         assert.equal((await page.tones()).length, 1);
         await page.page.waitForFunction(() => window.contexts.length === 1 && window.contexts[0].state === 'suspended',
