@@ -169,8 +169,9 @@ var ostrevanePage = (function () {
     }
 
     // Which faces this browser shows bold as regular, as it last found: trying the faces costs the first
-    // frame a tenth of a second, so a page opened again takes what was found and tries them after its frame.
+    // frame a tenth of a second, so a page opened again takes what was found and tries them later.
     var withoutBoldKey = 'ostrevane:facesWithoutBold';
+    var facesTriedLater = null;
     function keptWithoutBold(fonts) {
         try {
             var kept = JSON.parse(localStorage.getItem(withoutBoldKey) || 'null');
@@ -221,16 +222,15 @@ var ostrevanePage = (function () {
             return;
         }
         embolden(kept);
-        // Tried again once the window is out: the browser or its fonts may have changed since.
-        requestAnimationFrame(function () {
-            setTimeout(function () {
-                var now = tryFaces();
-                if (fonts.some(function (font) { return now[font] !== kept[font]; })) {
-                    embolden(now);
-                    keepWithoutBold(now);
-                }
-            });
-        });
+        // Tried again once the window takes input, so that neither its first frame nor the runtime's start
+        // waits for it: the browser or its fonts may have changed since.
+        facesTriedLater = function () {
+            var now = tryFaces();
+            if (fonts.some(function (font) { return now[font] !== kept[font]; })) {
+                embolden(now);
+                keepWithoutBold(now);
+            }
+        };
     }
 
     function reportFullScreen() {
@@ -701,6 +701,9 @@ var ostrevanePage = (function () {
                 installOffered = true;
                 requestAnimationFrame(function () {
                     setTimeout(offerInstalling);
+                    if (facesTriedLater) {
+                        setTimeout(facesTriedLater);
+                    }
                 });
             }
             document.body.classList.add('shown');
