@@ -3,13 +3,16 @@
 // opened again in the same one); the CPU of every
 // browser process (the renderer, the browser, the GPU and the audio and network services) while a
 // countdown runs, beside the plain window changing its clock line and one digit once a second; and
-// during draws, beside a bare page repainting one label of names every frame. Its size, its memory
+// during draws, beside a bare page rolling one label of names every frame. Its size, its memory
 // beside a bare page of the same size, and how many roll ticks the logic runs a second.
+// Every page compared is given the same input, in the same way: a click leaves the pointer over a page,
+// and from then on the browser wakes it twenty times a second whenever anything in it is laid out again,
+// whichever page it is.
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, pageFolder, pagePath, serve } from '../../tests/web/support.mjs';
 
-const ROUNDS = 5;
+const ROUNDS = 9;
 const KiB = 1024;
 
 // A page as large as ours that shows one label of Chinese text: what any page costs to load.
@@ -20,10 +23,21 @@ function barePage(size) {
     return head + 'x'.repeat(Math.max(0, size - Buffer.byteLength(head + tail))) + tail;
 }
 
-// A bare page whose one label of names changes once a frame, as the draw label does during a roll.
+// Rolls the element of this id for two seconds from each click on the element of that one: its text changes
+// once a frame, as the draw label's does during a roll.
+function rollingScript(labelId, buttonId) {
+    return '<script>document.getElementById(' + JSON.stringify(buttonId) + ').addEventListener(\'click\', function () {'
+        + 'var label = document.getElementById(' + JSON.stringify(labelId) + '); var until = performance.now() + 2000;'
+        + 'function frame(now) { label.textContent = \'学生\' + (1 + Math.floor(Math.random() * 45));'
+        + ' if (now < until) { requestAnimationFrame(frame); } }'
+        + 'requestAnimationFrame(frame); });</script>';
+}
+
+// A bare page of one label of names, rolled from a click on it.
 const rollingPage = '<!doctype html><html lang="zh-CN"><head><meta charset="utf-8"><title>bare</title></head><body>'
     + '<div id="label" style="width: 345px; height: 97px; border: 1px solid; color: red; background: #000;'
-    + ' font: 80px SimSun, \'AR PL UMing CN\', serif; text-align: center">看谁最幸运？</div></body></html>';
+    + ' font: 80px SimSun, \'AR PL UMing CN\', serif; text-align: center">看谁最幸运？</div>'
+    + rollingScript('label', 'label') + '</body></html>';
 
 // Seconds of CPU taken by every process of the browser so far.
 async function browserCpu(browserSession) {
@@ -73,6 +87,46 @@ function countingApartWindow(html) {
         + ' line(); setTimeout(function () { digit(); setInterval(digit, 1000); }, 1500 - Date.now() % 1000);'
         + '})();</script>';
     return html.replace('</body>', script + '</body>');
+}
+
+// The clock line written on each of the wall clock's seconds, as the window's is.
+const clockLineScript = '<script>(function line() {'
+    + "document.getElementById('Label4').textContent = new Date().toLocaleString();"
+    + ' setTimeout(line, 1000 - Date.now() % 1000); })();</script>';
+
+// The share of a core every process of one browser takes while each page in turn is drawn from for ten
+// seconds: a click on its button, then 2.15 s for the roll and its end, again and again. With the draws
+// made and, where the page has the logic, its roll ticks.
+async function drawShares(pages) {
+    const browser = await launch();
+    try {
+        const page = await (await browser.newContext({ viewport: { width: 1280, height: 720 } })).newPage();
+        const session = await browser.newBrowserCDPSession();
+        const shares = [];
+        for (const { url, button } of pages) {
+            await page.goto(url);
+            await page.waitForFunction((selector) => document.querySelector(selector)
+                && (!document.getElementById('Label2') || document.body.classList.contains('shown')), button);
+            await page.waitForTimeout(2500);
+            const logic = await page.evaluate(() => typeof Module !== 'undefined');
+            const ticks = () => (logic ? page.evaluate(() => Module._ostrevane_roll_ticks()) : 0);
+            const cpuBefore = await browserCpu(session);
+            const ticksBefore = await ticks();
+            const started = Date.now();
+            let draws = 0;
+            while (Date.now() - started < 10000) {
+                await page.click(button);
+                await page.waitForTimeout(2150);
+                ++draws;
+            }
+            const elapsed = (Date.now() - started) / 1000;
+            shares.push({ share: (((await browserCpu(session)) - cpuBefore) / elapsed) * 100,
+                ticks: (await ticks()) - ticksBefore, draws });
+        }
+        return shares;
+    } finally {
+        await browser.close();
+    }
 }
 
 function rendererRss(processInfo) {
@@ -192,66 +246,35 @@ try {
     // A countdown running, for twenty seconds, beside the plain window changing as much.
     fs.writeFileSync(path.join(folder, 'counting.html'), countingWindow(fs.readFileSync(path.join(folder, 'window.html'), 'utf8')));
     const shownScript = () => document.body.classList.contains('shown');
-    const counting = await cpuShare(server.url, shownScript, async (page) => {
+    // What a teacher does to start it; the plain windows are given the same clicks and keys.
+    const startCountdown = async (page) => {
         await page.click('#m');
         await page.keyboard.press('Control+A');
         await page.keyboard.type('30');
         await page.click('#Command1');
-    }, 20);
-    const bareCounting = await cpuShare(server.folderUrl + 'counting.html', shownScript, async () => {}, 20);
+    };
+    const counting = await cpuShare(server.url, shownScript, startCountdown, 20);
+    const bareCounting = await cpuShare(server.folderUrl + 'counting.html', shownScript, startCountdown, 20);
     rows.push(['CPU of the browser, countdown running', `${counting.toFixed(1)} % of a core vs ${bareCounting.toFixed(1)} % plain = ${(counting / bareCounting).toFixed(2)} ×`, '≤ 1.3 ×', counting <= 1.3 * bareCounting]);
     fs.writeFileSync(path.join(folder, 'apart.html'), countingApartWindow(fs.readFileSync(path.join(folder, 'window.html'), 'utf8')));
-    const apartCounting = await cpuShare(server.folderUrl + 'apart.html', shownScript, async () => {}, 20);
+    const apartCounting = await cpuShare(server.folderUrl + 'apart.html', shownScript, startCountdown, 20);
     rows.push(['  plain, line and digit on their own seconds', `${apartCounting.toFixed(1)} % of a core (ours ${(counting / apartCounting).toFixed(2)} ×)`, '', true]);
 
-    // Draws back to back for ten seconds, in real time.
-    const browser = await launch();
-    try {
-        const page = await (await browser.newContext({ viewport: { width: 1280, height: 720 } })).newPage();
-        await page.goto(server.url);
-        await page.waitForFunction(() => document.body.classList.contains('shown'));
-        await page.waitForTimeout(1000);
-        const session = await browser.newBrowserCDPSession();
-        const cpuBefore = await browserCpu(session);
-        const ticksBefore = await page.evaluate(() => Module._ostrevane_roll_ticks());
-        const started = Date.now();
-        let draws = 0;
-        while (Date.now() - started < 10000) {
-            await page.click('#Command4');
-            await page.waitForTimeout(2150);
-            ++draws;
-        }
-        const elapsed = (Date.now() - started) / 1000;
-        const cpu = (await browserCpu(session)) - cpuBefore;
-        const ticks = (await page.evaluate(() => Module._ostrevane_roll_ticks())) - ticksBefore;
-        const share = (cpu / elapsed) * 100;
-
-        // The same ten seconds of a bare page repainting its label on every frame.
-        await page.goto(server.folderUrl + 'rolling.html');
-        await page.waitForTimeout(1000);
-        const bareBefore = await browserCpu(session);
-        const bareStarted = Date.now();
-        await page.evaluate(() => new Promise((resolve) => {
-            const label = document.getElementById('label');
-            const until = performance.now() + 10000;
-            const frame = (now) => {
-                label.textContent = `学生${1 + Math.floor(Math.random() * 45)}`;
-                if (now < until) {
-                    requestAnimationFrame(frame);
-                } else {
-                    resolve();
-                }
-            };
-            requestAnimationFrame(frame);
-        }));
-        const bareShare = (((await browserCpu(session)) - bareBefore) / ((Date.now() - bareStarted) / 1000)) * 100;
-        rows.push(['CPU of the browser during draws', `${share.toFixed(1)} % of a core vs ${bareShare.toFixed(1)} % bare rolling label = ${(share / bareShare).toFixed(2)} ×`, '≤ 1.0 ×', share <= bareShare]);
-        // Each roll lasts the logic's two seconds.
-        const perSecond = ticks / (draws * 2);
-        rows.push(['roll ticks a second', perSecond.toFixed(0), '≥ 800', perSecond >= 800]);
-    } finally {
-        await browser.close();
-    }
+    // Draws back to back for ten seconds, in real time, each begun by a click; then the bare label and the
+    // plain window rolled by the same clicks. The first draw is begun once the window's first two
+    // seconds are over, so that each draw rolls its full two seconds.
+    fs.writeFileSync(path.join(folder, 'drawing.html'), fs.readFileSync(path.join(folder, 'window.html'), 'utf8')
+        .replace('</body>', rollingScript('Label2', 'Command4') + clockLineScript + '</body>'));
+    const draws = await drawShares([
+        { url: server.url, button: '#Command4' },
+        { url: server.folderUrl + 'rolling.html', button: '#label' },
+        { url: server.folderUrl + 'drawing.html', button: '#Command4' },
+    ]);
+    rows.push(['CPU of the browser during draws', `${draws[0].share.toFixed(1)} % of a core vs ${draws[1].share.toFixed(1)} % bare rolling label = ${(draws[0].share / draws[1].share).toFixed(2)} ×`, '≤ 1.0 ×', draws[0].share <= draws[1].share]);
+    rows.push(['  plain window rolling its label, clock line on', `${draws[2].share.toFixed(1)} % of a core (ours ${(draws[0].share / draws[2].share).toFixed(2)} ×)`, '', true]);
+    // Each roll lasts the logic's two seconds.
+    const perSecond = draws[0].ticks / (draws[0].draws * 2);
+    rows.push(['roll ticks a second', perSecond.toFixed(0), '≥ 800', perSecond >= 800]);
 } finally {
     await server.close();
     fs.rmSync(folder, { recursive: true, force: true });
