@@ -13,6 +13,9 @@ import path from 'node:path';
 import { launch, pageFolder, pagePath, serve } from '../../tests/web/support.mjs';
 
 const ROUNDS = 9;
+// A few per cent of a core, over seconds, moves by a fifth from one run to the next on a busy machine: the
+// CPU figures are each the median of rounds taken in turn.
+const CPU_ROUNDS = 3;
 const KiB = 1024;
 
 // A page as large as ours that shows one label of Chinese text: what any page costs to load.
@@ -243,7 +246,7 @@ try {
     const memoryRatio = median(ours.map((o) => o.memory)) / median(bare.map((b) => b.memory));
     rows.push(['memory (renderer RSS)', `${(median(ours.map((o) => o.memory)) / KiB / KiB).toFixed(1)} MiB vs ${(median(bare.map((b) => b.memory)) / KiB / KiB).toFixed(1)} MiB bare = ${memoryRatio.toFixed(2)} ×`, '≤ 1.3 ×', memoryRatio <= 1.3]);
 
-    // A countdown running, for twenty seconds, beside the plain window changing as much.
+    // A countdown running, for fifteen seconds a round, beside the plain window changing as much.
     fs.writeFileSync(path.join(folder, 'counting.html'), countingWindow(fs.readFileSync(path.join(folder, 'window.html'), 'utf8')));
     const shownScript = () => document.body.classList.contains('shown');
     // What a teacher does to start it; the plain windows are given the same clicks and keys.
@@ -253,23 +256,37 @@ try {
         await page.keyboard.type('30');
         await page.click('#Command1');
     };
-    const counting = await cpuShare(server.url, shownScript, startCountdown, 20);
-    const bareCounting = await cpuShare(server.folderUrl + 'counting.html', shownScript, startCountdown, 20);
-    rows.push(['CPU of the browser, countdown running', `${counting.toFixed(1)} % of a core vs ${bareCounting.toFixed(1)} % plain = ${(counting / bareCounting).toFixed(2)} ×`, '≤ 1.3 ×', counting <= 1.3 * bareCounting]);
     fs.writeFileSync(path.join(folder, 'apart.html'), countingApartWindow(fs.readFileSync(path.join(folder, 'window.html'), 'utf8')));
-    const apartCounting = await cpuShare(server.folderUrl + 'apart.html', shownScript, startCountdown, 20);
+    const countingRounds = { ours: [], plain: [], apart: [] };
+    for (let round = 0; round < CPU_ROUNDS; ++round) {
+        countingRounds.ours.push(await cpuShare(server.url, shownScript, startCountdown, 15));
+        countingRounds.plain.push(await cpuShare(server.folderUrl + 'counting.html', shownScript, startCountdown, 15));
+        countingRounds.apart.push(await cpuShare(server.folderUrl + 'apart.html', shownScript, startCountdown, 15));
+    }
+    const counting = median(countingRounds.ours);
+    const bareCounting = median(countingRounds.plain);
+    const apartCounting = median(countingRounds.apart);
+    rows.push(['CPU of the browser, countdown running', `${counting.toFixed(1)} % of a core vs ${bareCounting.toFixed(1)} % plain = ${(counting / bareCounting).toFixed(2)} ×`, '≤ 1.3 ×', counting <= 1.3 * bareCounting]);
     rows.push(['  plain, line and digit on their own seconds', `${apartCounting.toFixed(1)} % of a core (ours ${(counting / apartCounting).toFixed(2)} ×)`, '', true]);
 
-    // Draws back to back for ten seconds, in real time, each begun by a click; then the bare label and the
+    // Draws back to back for ten seconds a round, in real time, each begun by a click; then the bare label and the
     // plain window rolled by the same clicks. The first draw is begun once the window's first two
     // seconds are over, so that each draw rolls its full two seconds.
     fs.writeFileSync(path.join(folder, 'drawing.html'), fs.readFileSync(path.join(folder, 'window.html'), 'utf8')
         .replace('</body>', rollingScript('Label2', 'Command4') + clockLineScript + '</body>'));
-    const draws = await drawShares([
-        { url: server.url, button: '#Command4' },
-        { url: server.folderUrl + 'rolling.html', button: '#label' },
-        { url: server.folderUrl + 'drawing.html', button: '#Command4' },
-    ]);
+    const drawRounds = [];
+    for (let round = 0; round < CPU_ROUNDS; ++round) {
+        drawRounds.push(await drawShares([
+            { url: server.url, button: '#Command4' },
+            { url: server.folderUrl + 'rolling.html', button: '#label' },
+            { url: server.folderUrl + 'drawing.html', button: '#Command4' },
+        ]));
+    }
+    const draws = [0, 1, 2].map((which) => ({
+        share: median(drawRounds.map((shares) => shares[which].share)),
+        ticks: drawRounds.reduce((sum, shares) => sum + shares[which].ticks, 0),
+        draws: drawRounds.reduce((sum, shares) => sum + shares[which].draws, 0),
+    }));
     rows.push(['CPU of the browser during draws', `${draws[0].share.toFixed(1)} % of a core vs ${draws[1].share.toFixed(1)} % bare rolling label = ${(draws[0].share / draws[1].share).toFixed(2)} ×`, '≤ 1.0 ×', draws[0].share <= draws[1].share]);
     rows.push(['  plain window rolling its label, clock line on', `${draws[2].share.toFixed(1)} % of a core (ours ${(draws[0].share / draws[2].share).toFixed(2)} ×)`, '', true]);
     // Each roll lasts the logic's two seconds.

@@ -1042,16 +1042,21 @@ var ostrevanePage = (function () {
 
 // The window as the build laid it out, drawn at once; a page without it is built once the runtime runs.
 // The runtime starts once that first frame is out (at once in a page opened hidden, which has no frames).
+// Its script follows this one in the page, so the window is drawn before the browser has read it.
 (function () {
     var embedded = document.getElementById('layout');
     if (embedded) {
         ostrevanePage.build(embedded.textContent, false);
     }
-    var held = document.getElementById('runtime');
-    if (!held) {
-        return;
-    }
     function startRuntime() {
+        if (document.readyState === 'loading') {
+            document.addEventListener('DOMContentLoaded', startRuntime);
+            return;
+        }
+        var held = document.getElementById('runtime');
+        if (!held) {
+            return;
+        }
         var source = held.content.querySelector('script');
         var script = document.createElement('script');
         script.text = source.text;

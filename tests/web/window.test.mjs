@@ -2,8 +2,9 @@
 // with the page's clock faked where time matters.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import { describe, test } from 'node:test';
-import { CAPTION, TITLE, Page, fileUrl, pageFolder, serve, browserForFile } from './support.mjs';
+import { CAPTION, TITLE, Page, fileUrl, pageFolder, pagePath, serve, browserForFile } from './support.mjs';
 
 const NAMES = ['Ann', 'Bob', 'Cy'];
 const list = (names) => Buffer.from(names.join('\r\n') + '\r\n');
@@ -67,6 +68,37 @@ describe('opening', () => {
         await page.page.dblclick('#window', { position: { x: 5, y: 270 } });
         assert.deepEqual(page.errors.filter((error) => !/student\.|Failed to load/.test(error)), []);
         assert.ok(!(await page.isShown()));
+    });
+
+    test('from a slow server, the window is drawn before the runtime has arrived', async () => {
+        const html = fs.readFileSync(pagePath, 'utf8');
+        const held = html.indexOf('<template id="runtime">');
+        assert.ok(held > 0);
+        let release;
+        const released = new Promise((resolve) => {
+            release = resolve;
+        });
+        const server = http.createServer(async (request, response) => {
+            if (!request.url.startsWith('/ostrevane.html')) {
+                response.writeHead(request.url === '/student.txt' ? 200 : 404).end(list(NAMES));
+                return;
+            }
+            response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+            response.write(html.slice(0, held));
+            await released;
+            response.end(html.slice(held));
+        });
+        await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+        const context = await shared.browser.newContext({ viewport: { width: 1280, height: 720 } });
+        cleanups.push(() => context.close(), () => new Promise((resolve) => server.close(resolve)));
+        const tab = await context.newPage();
+        const opened = tab.goto(`http://127.0.0.1:${server.address().port}/ostrevane.html`, { waitUntil: 'commit' });
+        await tab.waitForSelector('#frame', { state: 'visible' });
+        assert.equal(await tab.evaluate(() => ['h', 'm', 's'].map((id) => document.getElementById(id).value).join(' ')), '0 5 0');
+        assert.equal(await tab.evaluate(() => typeof _ostrevane_wake), 'undefined');
+        release();
+        await opened;
+        await tab.waitForFunction(() => document.body.classList.contains('shown'));
     });
 
     test('every control is an element named as in the layout, placed in pixels of the twips', async () => {
