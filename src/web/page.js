@@ -172,6 +172,8 @@ var ostrevanePage = (function () {
     // frame a tenth of a second, so a page opened again takes what was found and tries them later.
     var withoutBoldKey = 'ostrevane:facesWithoutBold';
     var facesTriedLater = null;
+    // The file field whose chooser is open.
+    var choosing = null;
     function keptWithoutBold(fonts) {
         try {
             var kept = JSON.parse(localStorage.getItem(withoutBoldKey) || 'null');
@@ -193,39 +195,54 @@ var ostrevanePage = (function () {
         }
     }
 
+    // What waits for the window's first frame and must be done before the runtime starts.
+    var afterFirstFrame = [];
+
     function emboldenWhereMissing() {
+        // Faces of bold text the first frame shows are tried before it; a face only of text still empty
+        // then (the clock line, until the runtime writes it) is tried after it.
         var fonts = [];
+        var shownFirst = [];
         layout.controls.forEach(function (entry) {
             if (entry.bold && fonts.indexOf(entry.font) < 0) {
                 fonts.push(entry.font);
             }
+            if (entry.bold && entry.text && shownFirst.indexOf(entry.font) < 0) {
+                shownFirst.push(entry.font);
+            }
         });
         var embolden = function (found) {
             layout.controls.forEach(function (entry) {
-                if (entry.bold) {
+                if (entry.bold && entry.font in found) {
                     controls[entry.name].classList.toggle('embolden', found[entry.font]);
                 }
             });
         };
-        var tryFaces = function () {
+        var tryFaces = function (which) {
             var found = {};
-            fonts.forEach(function (font) {
+            which.forEach(function (font) {
                 found[font] = withoutBold(font);
             });
             return found;
         };
         var kept = keptWithoutBold(fonts);
         if (!kept) {
-            var found = tryFaces();
+            var found = tryFaces(shownFirst);
             embolden(found);
-            keepWithoutBold(found);
+            afterFirstFrame.push(function () {
+                var rest = tryFaces(fonts.filter(function (font) {
+                    return !(font in found);
+                }));
+                embolden(rest);
+                keepWithoutBold(Object.assign(found, rest));
+            });
             return;
         }
         embolden(kept);
         // Tried again once the window takes input, so that neither its first frame nor the runtime's start
         // waits for it: the browser or its fonts may have changed since.
         facesTriedLater = function () {
-            var now = tryFaces();
+            var now = tryFaces(fonts);
             if (fonts.some(function (font) { return now[font] !== kept[font]; })) {
                 embolden(now);
                 keepWithoutBold(now);
@@ -626,10 +643,20 @@ var ostrevanePage = (function () {
         },
         // Drawn first from the layout the build wrote into the page, before the WebAssembly has started;
         // the host asks again once it runs, and from then on the window takes input.
+        // What the first frame left to do; the runtime starts after it.
+        firstFrameOut: function () {
+            afterFirstFrame.splice(0).forEach(function (task) {
+                task();
+            });
+        },
         build: function (json, fromRuntime) {
             if (!layout) {
                 layout = JSON.parse(json);
-                layout.classLists.forEach(fetchBesidePage);
+                // Asked for after the first frame, still before the runtime starts: the requests cost the
+                // first frame more than the runtime waits for their answers.
+                afterFirstFrame.push(function () {
+                    layout.classLists.forEach(fetchBesidePage);
+                });
                 document.title = layout.caption;
                 document.getElementById('caption').textContent = layout.caption;
                 client = document.getElementById('window');
@@ -640,6 +667,9 @@ var ostrevanePage = (function () {
                 // Bold from the first frame: the digits never show regular first.
                 emboldenWhereMissing();
                 document.body.classList.add('built');
+                if (fromRuntime) {
+                    ostrevanePage.firstFrameOut();
+                }
             }
             if (fromRuntime && !running) {
                 running = true;
@@ -809,7 +839,11 @@ var ostrevanePage = (function () {
             input.type = 'file';
             input.accept = accept;
             input.title = title;
+            // Held until it answers: the browser's chooser does not keep a field in no page alive, and a
+            // field collected while the chooser is open never hears what was chosen.
+            choosing = input;
             input.addEventListener('change', function () {
+                choosing = null;
                 if (input.files[0]) {
                     readFile(input.files[0], _ostrevane_list_chosen);
                 } else {
@@ -817,6 +851,7 @@ var ostrevanePage = (function () {
                 }
             });
             input.addEventListener('cancel', function () {
+                choosing = null;
                 _ostrevane_list_chosen(0);
             });
             input.click();
@@ -1049,6 +1084,7 @@ var ostrevanePage = (function () {
         ostrevanePage.build(embedded.textContent, false);
     }
     function startRuntime() {
+        ostrevanePage.firstFrameOut();
         if (document.readyState === 'loading') {
             document.addEventListener('DOMContentLoaded', startRuntime);
             return;
