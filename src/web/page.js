@@ -641,14 +641,14 @@ var ostrevanePage = (function () {
             smallColour = { name: name, colour: colour, description: description };
             paintSmallColour();
         },
-        // Drawn first from the layout the build wrote into the page, before the WebAssembly has started;
-        // the host asks again once it runs, and from then on the window takes input.
         // What the first frame left to do; the runtime starts after it.
         firstFrameOut: function () {
             afterFirstFrame.splice(0).forEach(function (task) {
                 task();
             });
         },
+        // Drawn first from the layout the build wrote into the page, before the WebAssembly has started;
+        // the host asks again once it runs, and from then on the window takes input.
         build: function (json, fromRuntime) {
             if (!layout) {
                 layout = JSON.parse(json);
