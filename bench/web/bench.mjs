@@ -69,6 +69,11 @@ async function cpuShare(url, ready, start, seconds) {
     }
 }
 
+// The clock line written on each of the wall clock's seconds, as the window's is.
+const clockLineScript = '<script>(function line() {'
+    + "document.getElementById('Label4').textContent = new Date().toLocaleString();"
+    + ' setTimeout(line, 1000 - Date.now() % 1000); })();</script>';
+
 // The plain window with a script that, once a second, writes the clock line and counts one digit down:
 // what a running countdown shows, with no WebAssembly and no logic.
 function countingWindow(html) {
@@ -83,19 +88,12 @@ function countingWindow(html) {
 // line on the wall clock's second, the digit half a second later. Two frames a second, not one: the floor
 // for a countdown that does not run in step with the clock.
 function countingApartWindow(html) {
-    const script = '<script>(function () {'
-        + "function line() { document.getElementById('Label4').textContent = new Date().toLocaleString();"
-        + ' setTimeout(line, 1000 - Date.now() % 1000); }'
+    const digit = '<script>(function () {'
         + "function digit() { var s = document.getElementById('s'); s.value = String((Number(s.value) + 59) % 60); }"
-        + ' line(); setTimeout(function () { digit(); setInterval(digit, 1000); }, 1500 - Date.now() % 1000);'
+        + ' setTimeout(function () { digit(); setInterval(digit, 1000); }, 1500 - Date.now() % 1000);'
         + '})();</script>';
-    return html.replace('</body>', script + '</body>');
+    return html.replace('</body>', clockLineScript + digit + '</body>');
 }
-
-// The clock line written on each of the wall clock's seconds, as the window's is.
-const clockLineScript = '<script>(function line() {'
-    + "document.getElementById('Label4').textContent = new Date().toLocaleString();"
-    + ' setTimeout(line, 1000 - Date.now() % 1000); })();</script>';
 
 // The share of a core every process of one browser takes while each page in turn is drawn from for ten
 // seconds: a click on its button, then 2.15 s for the roll and its end, again and again. With the draws
