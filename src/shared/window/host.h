@@ -76,15 +76,15 @@ struct AnswerSpec
     std::string_view label;
 };
 
-inline constexpr std::array<AnswerSpec, 1> kOkAnswers {{{Answer::Ok, "确定"}}};
+inline constexpr std::array<AnswerSpec, 1> kOkAnswers {{{Answer::Ok, kOkAnswer}}};
 inline constexpr std::array<AnswerSpec, 2> kLoadErrorAnswers {{
-    {Answer::ChooseList, "选择名单…"},
-    {Answer::Quit, "退出"},
+    {Answer::ChooseList, kChooseListAnswer},
+    {Answer::Quit, kQuitAnswer},
 }};
 
 inline constexpr std::array<AnswerSpec, 2> kClearHistoryAnswers {{
-    {Answer::Clear, "清空"},
-    {Answer::Cancel, "取消"},
+    {Answer::Clear, kClearAnswer},
+    {Answer::Cancel, kCancelAnswer},
 }};
 
 // A box's buttons in order: the first is the default, the last is what closing the box answers.
@@ -183,9 +183,9 @@ enum class FieldStage {
     case FieldStage::Normal:
         break;
     case FieldStage::Warning:
-        return "快到时间了";
+        return kWarningDescription;
     case FieldStage::Overtime:
-        return "已超时";
+        return kOvertimeDescription;
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/texts.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -10,21 +12,10 @@ namespace window {
 inline constexpr std::string_view kCaption = "Ostrevane课堂教学工具——抽签&倒计时程序";
 // The title of every message box: the product's short name, distinct from the window caption.
 inline constexpr std::string_view kApplicationTitle = "Ostrevane";
-inline constexpr std::string_view kDrawPrompt = "看谁最幸运？";
-// What Label3 says when a draw finds nobody left.
-inline constexpr std::string_view kAllDrawn = "都抽过了，按复位";
-inline constexpr std::string_view kNoNames = "名单里没有名字";
-// What Label3 says when everybody of the class has been drawn once, across lessons, and all are back.
-inline constexpr std::string_view kNewRound = "新一轮开始了";
 inline constexpr std::string_view kClassListName = "student.txt";
 // Looked for in this order where no list is named.
 inline constexpr std::array<std::string_view, 3> kClassListNames {
     kClassListName, "student.xlsx", "student.csv"};
-// What the prompt says for a moment after a list was dropped.
-inline constexpr std::string_view kListRead = "已读入 {count} 个名字";
-inline constexpr std::string_view kListReadStart = "已读入 ";
-// The file chooser for another class list.
-inline constexpr std::string_view kChooseListTitle = "选择班级名单";
 struct FileFilter
 {
     std::string_view label;
@@ -111,17 +102,6 @@ inline constexpr Rgb kDrawText {255, 0, 0};
 // The digits in the warning before the end, and counting the time over.
 inline constexpr Rgb kFieldWarningText {255, 176, 0};
 inline constexpr Rgb kFieldOvertimeText {255, 0, 0};
-
-// The window's menu item for full screen, and its key.
-inline constexpr std::string_view kFullScreenMenuText = "全屏显示";
-inline constexpr std::string_view kClassesMenuText = "班级";
-inline constexpr std::string_view kFairMenuText = "跨课不重复";
-inline constexpr std::string_view kFullScreenKey = "F11";
-// The item that has each drawn name read aloud, and what it says where the system has no Chinese voice.
-inline constexpr std::string_view kReadAloudMenuText = "朗读抽中的名字";
-inline constexpr std::string_view kNoVoiceMenuText = "朗读抽中的名字（没有中文语音）";
-// What screen readers are told when the time is up, as the box says it.
-inline constexpr std::string_view kTimeUpText = "时间到！";
 
 // Where the layout goes on a surface: every position, size and font multiplied by one factor, then moved.
 struct Placement

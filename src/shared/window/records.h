@@ -133,16 +133,6 @@ struct HistoryView
     [[nodiscard]] std::string text() const;
 };
 
-inline constexpr std::string_view kHistoryMenuText = "抽签记录…";
-inline constexpr std::string_view kHistoryTitle = "抽签记录";
-inline constexpr std::string_view kHistoryNameHeading = "姓名";
-inline constexpr std::string_view kHistoryCountHeading = "次数";
-inline constexpr std::string_view kHistoryLastHeading = "最近一次";
-inline constexpr std::string_view kHistoryTimeHeading = "时间";
-inline constexpr std::string_view kHistoryExport = "导出…";
-inline constexpr std::string_view kHistoryClear = "清空";
-inline constexpr std::string_view kHistoryClose = "关闭";
-
 // The names of the class in its list's order (each once, blank ones left out), with names drawn that the
 // list no longer holds after them.
 [[nodiscard]] HistoryView MakeHistoryView(

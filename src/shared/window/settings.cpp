@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace window {
@@ -75,6 +76,86 @@ bool Settings::setNumber(std::string_view key, int value)
 bool Settings::setFlag(std::string_view key, bool value)
 {
     return set(key, value ? "1" : "0");
+}
+
+int Settings::value(const SettingSpec &spec) const
+{
+    const auto offered = [&spec](int value) {
+        return spec.options.empty()
+            || std::any_of(spec.options.begin(), spec.options.end(),
+                [value](const SettingOption &option) { return option.value == value; });
+    };
+    switch (spec.type) {
+    case SettingType::Flag:
+        return flag(spec.key, spec.fallback != 0) ? 1 : 0;
+    case SettingType::Number: {
+        const int stored = number(spec.key, spec.fallback);
+        return offered(stored) ? stored : spec.fallback;
+    }
+    case SettingType::Name: {
+        const std::string stored = text(spec.key);
+        for (const SettingOption &option : spec.options) {
+            if (option.stored == stored) {
+                return option.value;
+            }
+        }
+        return spec.fallback;
+    }
+    case SettingType::Text:
+        break;
+    }
+    return spec.fallback;
+}
+
+bool Settings::setValue(const SettingSpec &spec, int value)
+{
+    switch (spec.type) {
+    case SettingType::Flag:
+        return setFlag(spec.key, value != 0);
+    case SettingType::Number:
+        for (const SettingOption &option : spec.options) {
+            if (option.value == value) {
+                return setNumber(spec.key, value);
+            }
+        }
+        return spec.options.empty() && setNumber(spec.key, value);
+    case SettingType::Name:
+        for (const SettingOption &option : spec.options) {
+            if (option.value == value) {
+                return set(spec.key, option.stored);
+            }
+        }
+        return false;
+    case SettingType::Text:
+        break;
+    }
+    return false;
+}
+
+MenuItem SettingToggle(const Settings &settings, const SettingSpec &spec, Command command)
+{
+    MenuItem item;
+    item.kind = MenuItem::Kind::Toggle;
+    item.text = spec.menuText;
+    item.choice = {command};
+    item.checked = settings.value(spec) != 0;
+    return item;
+}
+
+MenuItem SettingChoices(const Settings &settings, const SettingSpec &spec, Command command)
+{
+    MenuItem menu;
+    menu.kind = MenuItem::Kind::Submenu;
+    menu.text = spec.menuText;
+    const int chosen = settings.value(spec);
+    for (const SettingOption &option : spec.options) {
+        MenuItem &item = menu.items.emplace_back();
+        item.kind = MenuItem::Kind::Option;
+        item.text = option.text;
+        item.choice = {command, option.value};
+        item.checked = option.value == chosen;
+    }
+    return menu;
 }
 
 Settings::Values Settings::parse(std::string_view text)

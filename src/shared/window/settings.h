@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/settings_table.h"
 #include "window/store.h"
 
 #include <map>
@@ -26,6 +27,13 @@ public:
     bool set(std::string_view key, std::string_view value);
     bool setNumber(std::string_view key, int value);
     bool setFlag(std::string_view key, bool value);
+
+    // A setting of the table, as its type reads it; its fallback where nothing readable is stored.
+    [[nodiscard]] int value(const SettingSpec &spec) const;
+    [[nodiscard]] std::string text(const SettingSpec &spec) const { return text(spec.key); }
+    // False when the value is not one the setting offers, or the store refused it.
+    bool setValue(const SettingSpec &spec, int value);
+    bool set(const SettingSpec &spec, std::string_view value) { return set(spec.key, value); }
 
     static constexpr std::string_view kDocument = "settings";
 

@@ -23,11 +23,6 @@ enum class SmallButton {
     Back,
 };
 
-inline constexpr std::string_view kSmallWindowMenuText = "小窗口";
-inline constexpr std::string_view kSmallWindowKey = "F10";
-// Its title, never shown on it, but named to screen readers and window lists.
-inline constexpr std::string_view kSmallWindowTitle = "Ostrevane 小窗口";
-
 // About a quarter of the full window's width: enough for the time in big digits and three buttons.
 inline constexpr int kSmallClientWidth = 3600;
 inline constexpr int kSmallClientHeight = 1875;

@@ -34,7 +34,8 @@ std::string SmallTimeText(std::string_view h, std::string_view m, std::string_vi
 
 std::string SmallPlaceKey(const ScreenRect &screen)
 {
-    return "smallWindow." + std::to_string(screen.width) + "x" + std::to_string(screen.height);
+    return std::string(setting::kSmallWindowPlace.key) + "." + std::to_string(screen.width) + "x"
+        + std::to_string(screen.height);
 }
 
 SmallView::SmallView(Host &host, Settings &settings)

@@ -1,0 +1,213 @@
+#include "class_records.h"
+
+#include "lots/draw.h"
+#include "window/layout.h"
+
+#include <algorithm>
+
+namespace window {
+
+namespace {
+
+std::vector<std::string> RosterNames(const lots::Roster &roster)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < roster.studentCount; ++i) {
+        if (!lots::IsBlankName(roster.studentName.at(i))) {
+            names.push_back(roster.studentName.at(i));
+        }
+    }
+    return names;
+}
+
+std::string Replaced(std::string_view text, std::string_view placeholder, std::string_view value)
+{
+    std::string result(text);
+    if (const auto at = result.find(placeholder); at != std::string::npos) {
+        result.replace(at, placeholder.size(), value);
+    }
+    return result;
+}
+
+} // namespace
+
+ClassRecords::ClassRecords(Host &host, Captions &captions)
+    : m_host(host)
+    , m_captions(captions)
+    , m_records(host.store())
+{
+}
+
+void ClassRecords::start()
+{
+    m_records.setNow(m_host.readWallClock());
+}
+
+std::optional<std::string> ClassRecords::lastClass()
+{
+    const std::vector<ClassEntry> classes = m_records.classes();
+    if (classes.empty()) {
+        return std::nullopt;
+    }
+    return classes.front().path;
+}
+
+void ClassRecords::useClass(const std::string &path, lots::Roster &roster)
+{
+    m_classPath = path;
+    m_records.setNow(m_host.readWallClock());
+    m_records.classUsed(path);
+    m_classes = m_records.classes();
+    if (m_classes.empty() || m_classes.front().path != path) {
+        // Nothing could be kept: the menu still lists the class in use.
+        std::erase_if(m_classes, [&path](const ClassEntry &entry) { return entry.path == path; });
+        m_classes.insert(m_classes.begin(), ClassEntry {path, false});
+    }
+    m_fair = m_classes.front().fair;
+    if (m_fair) {
+        for (const std::string &name : m_records.round(path)) {
+            lots::MarkDrawn(roster, name);
+        }
+        if (lots::HasNames(roster) && !lots::HasUndrawn(roster)) {
+            newRound(roster);
+        }
+    }
+    if (m_historyShown) {
+        showHistory(roster);
+    }
+}
+
+void ClassRecords::newRound(lots::Roster &roster)
+{
+    m_records.clearRound(m_classPath);
+    lots::ResetDraw(roster);
+    m_captions.set(Label::Label3, std::string(kNewRound));
+}
+
+void ClassRecords::drawStarting(lots::Roster &roster)
+{
+    if (m_fair && lots::HasNames(roster) && !lots::HasUndrawn(roster)) {
+        newRound(roster);
+    }
+}
+
+void ClassRecords::recordDraw(const std::string &name, const lots::Roster &roster)
+{
+    const WallTime now = m_host.readWallClock();
+    m_records.setNow(now);
+    m_records.recordDraw({RecordTime(now), m_classPath, name});
+    if (m_fair) {
+        m_records.addToRound(m_classPath, {name});
+    }
+    if (m_historyShown) {
+        showHistory(roster);
+    }
+    showNotice();
+}
+
+void ClassRecords::drawsReset()
+{
+    if (m_fair) {
+        m_records.clearRound(m_classPath);
+    }
+}
+
+void ClassRecords::toggleFair(const lots::Roster &roster)
+{
+    if (m_classPath.empty()) {
+        return;
+    }
+    const bool on = !m_fair;
+    m_fair = on;
+    m_records.setNow(m_host.readWallClock());
+    m_records.setFair(m_classPath, on);
+    for (ClassEntry &entry : m_classes) {
+        if (entry.path == m_classPath) {
+            entry.fair = on;
+        }
+    }
+    // The names drawn so far in this lesson open the round; turned off, no round is kept.
+    m_records.clearRound(m_classPath);
+    if (on) {
+        std::vector<std::string> drawn;
+        for (int i = 0; i < roster.studentCount; ++i) {
+            const std::string &name = roster.studentName.at(i);
+            if (!roster.notDrawn.at(i) && !lots::IsBlankName(name)) {
+                drawn.push_back(name);
+            }
+        }
+        m_records.addToRound(m_classPath, drawn);
+    }
+    showNotice();
+}
+
+void ClassRecords::addMenuItems(std::vector<MenuItem> &items) const
+{
+    MenuItem &fair = items.emplace_back();
+    fair.kind = MenuItem::Kind::Toggle;
+    fair.text = kFairMenuText;
+    fair.choice = {Command::FairRounds};
+    fair.checked = m_fair;
+    fair.enabled = !m_classPath.empty();
+
+    MenuItem &history = items.emplace_back();
+    history.text = kHistoryMenuText;
+    history.choice = {Command::History};
+    history.enabled = !m_classPath.empty();
+}
+
+void ClassRecords::showHistory(const lots::Roster &roster)
+{
+    if (m_classPath.empty()) {
+        return;
+    }
+    m_historyShown = true;
+    m_host.showHistory(MakeHistoryView(m_classPath, RosterNames(roster), m_records.history(m_classPath)));
+    showNotice();
+}
+
+void ClassRecords::historyExportAsked()
+{
+    m_host.chooseExportFile(HistoryFileName(m_classPath));
+}
+
+void ClassRecords::historyClearAsked()
+{
+    m_host.showMessage(
+        Message::ClearHistory, Replaced(kClearHistoryQuestion, "{class}", ClassName(m_classPath)));
+}
+
+void ClassRecords::clearAnswered(Answer answer, const lots::Roster &roster)
+{
+    if (answer != Answer::Clear) {
+        return;
+    }
+    m_records.clearHistory(m_classPath);
+    if (m_historyShown) {
+        showHistory(roster);
+    }
+    showNotice();
+}
+
+void ClassRecords::exportFileChosen(const std::optional<std::string> &path)
+{
+    if (!path) {
+        return;
+    }
+    if (!m_host.saveFile(*path, HistoryCsv(m_records.history(m_classPath)))) {
+        m_host.showMessage(Message::ExportError, Replaced(kExportFailed, "{path}", *path));
+    }
+    showNotice();
+}
+
+void ClassRecords::showNotice()
+{
+    std::optional<StoreNotice> notice = m_records.takeNotice();
+    if (!notice) {
+        return;
+    }
+    m_host.writeError(std::string(kApplicationTitle) + ": " + notice->detail);
+    m_captions.showNotice(notice->prompt);
+}
+
+} // namespace window

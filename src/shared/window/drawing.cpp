@@ -1,0 +1,117 @@
+#include "drawing.h"
+
+#include "lots/draw.h"
+#include "window/layout.h"
+#include "window/wake_loop.h"
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace window {
+
+Drawing::Drawing(
+    Host &host, runtime::Clock &clock, Captions &captions, ReadAloud &readAloud, ClassRecords &records)
+    : m_host(host)
+    , m_clock(clock)
+    , m_captions(captions)
+    , m_readAloud(readAloud)
+    , m_records(records)
+    , m_roll(1ms, runtime::MissedPeriods::CatchUp)
+    , m_settle(2000ms, runtime::MissedPeriods::Collapse)
+{
+}
+
+void Drawing::startWindow(runtime::SteadyTime created)
+{
+    m_settle.setEnabled(true, created);
+}
+
+void Drawing::start()
+{
+    m_records.drawStarting(m_roster);
+    m_readAloud.stop();
+    // Asked at each draw, so a change of the system's setting holds from the next one.
+    m_calmRoll = m_host.reducedMotion();
+    const auto now = m_clock.now();
+    m_settle.setEnabled(true, now);
+    m_roll.setEnabled(true, now);
+}
+
+void Drawing::useRoster(lots::Roster roster)
+{
+    m_roster = std::move(roster);
+}
+
+void Drawing::wakeRoll(runtime::SteadyTime now)
+{
+    m_rollWoken = now;
+    // Every tick due by now, but none due after the end of the draw: that one settles on what they left.
+    for (int ticks = 0; ticks < kMaxRollTicksPerWake; ++ticks) {
+        if (m_settle.deadline() && m_roll.deadline() && *m_roll.deadline() > *m_settle.deadline()) {
+            return;
+        }
+        if (!m_roll.takeDue(now)) {
+            return;
+        }
+        rollTick();
+    }
+    m_roll.skipMissed(now);
+}
+
+void Drawing::wakeSettle(runtime::SteadyTime now)
+{
+    if (m_settle.takeDue(now)) {
+        settle();
+    }
+}
+
+std::optional<runtime::SteadyTime> Drawing::nextWake() const
+{
+    std::optional<runtime::SteadyTime> roll = m_roll.deadline();
+    if (roll && m_rollWoken) {
+        roll = std::max(*roll, *m_rollWoken + kFramePeriod);
+    }
+    return WakeLoop::earliest({roll, m_settle.deadline()});
+}
+
+void Drawing::rollTick()
+{
+    ++m_rollTicks;
+    if (const auto picked = lots::RollTick(m_roster, m_random.next())) {
+        m_captions.setRolling(m_roster.studentName.at(*picked), !m_calmRoll);
+    }
+}
+
+void Drawing::settle()
+{
+    const auto now = m_clock.now();
+    const bool rolling = m_roll.isEnabled();
+    m_roll.setEnabled(false, now);
+    if (!rolling) {
+        // The pass two seconds after start, with no draw begun: nobody is drawn.
+        lots::MarkDrawn(m_roster, m_captions.caption(Label::Label2));
+    } else if (auto winner = lots::SettleDraw(m_roster, m_captions.caption(Label::Label2), m_random.next())) {
+        m_records.recordDraw(*winner, m_roster);
+        m_calmRoll = false;
+        m_captions.set(Label::Label2, std::move(*winner));
+        m_readAloud.tellSettled(m_captions.caption(Label::Label2), true);
+    } else {
+        // Nobody left to draw: say so rather than show an old winner as a new one.
+        m_calmRoll = false;
+        m_captions.set(Label::Label2, {});
+        m_captions.set(Label::Label3, std::string(lots::HasNames(m_roster) ? kAllDrawn : kNoNames));
+        m_readAloud.tellSettled(m_captions.caption(Label::Label3), false);
+    }
+    m_settle.setEnabled(false, now);
+}
+
+void Drawing::reset()
+{
+    m_records.drawsReset();
+    lots::ResetDraw(m_roster);
+    m_captions.set(Label::Label2, {});
+    m_captions.set(Label::Label3, std::string(kDrawPrompt));
+}
+
+} // namespace window
