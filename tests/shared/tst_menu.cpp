@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <cstdio>
 #include <string>
 
 using namespace std::chrono_literals;
@@ -220,7 +221,7 @@ private Q_SLOTS:
         }
         const std::string actual = rendered(rig.logic);
         if (actual != expected) {
-            qWarning("%s", actual.c_str());
+            std::fprintf(stderr, "%s\n", actual.c_str());
         }
         QCOMPARE(actual, expected);
     }
@@ -275,7 +276,7 @@ private Q_SLOTS:
             }
         }
         if (box != expected) {
-            qWarning("%s", box.c_str());
+            std::fprintf(stderr, "%s\n", box.c_str());
         }
         QCOMPARE(box, expected);
     }
