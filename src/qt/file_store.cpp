@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 namespace qtfront {
 
 namespace {
@@ -42,20 +44,56 @@ QString FileStore::pathOf(std::string_view name) const
 
 std::optional<std::string> FileStore::read(std::string_view name)
 {
-    if (m_folder.isEmpty()) {
+    Document document = fetch(name);
+    if (document.found != Found::Read) {
         return std::nullopt;
+    }
+    return std::move(document.text);
+}
+
+window::Store::Document FileStore::fetch(std::string_view name)
+{
+    if (m_folder.isEmpty()) {
+        return {};
     }
     QFile file(pathOf(name));
     if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+        // There but not to be read now: never taken for missing, or it would be written over.
+        return {file.exists() ? Found::Unreadable : Found::Missing, {}};
     }
     if (file.size() > kDocumentMaxBytes) {
         // Read as a document that is not ours, so that it is set aside.
-        return std::string();
+        return {Found::Read, {}};
     }
     // As much as it holds: asked for the most it may hold, Qt first makes room for all of it.
     const QByteArray bytes = file.read(file.size());
-    return bytes.toStdString();
+    if (file.error() != QFileDevice::NoError) {
+        return {Found::Unreadable, {}};
+    }
+    return {Found::Read, bytes.toStdString()};
+}
+
+window::Store::Appended FileStore::append(
+    std::string_view name, std::string_view header, std::string_view text)
+{
+    if (m_folder.isEmpty() || !QDir().mkpath(m_folder)) {
+        return {Written::Refused, 0};
+    }
+    // Opened for appending, so two copies of the program each add their own lines, whole.
+    QFile file(pathOf(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        return {Written::Refused, 0};
+    }
+    QByteArray bytes;
+    if (file.size() == 0) {
+        bytes.append(header.data(), static_cast<qsizetype>(header.size()));
+    }
+    bytes.append(text.data(), static_cast<qsizetype>(text.size()));
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        return {Written::Refused, 0};
+    }
+    ::fsync(file.handle());
+    return {Written::Kept, static_cast<std::uint64_t>(file.size())};
 }
 
 window::Store::Written FileStore::write(std::string_view name, std::string_view text)

@@ -15,7 +15,9 @@ public:
     explicit FileStore(QString folder);
 
     [[nodiscard]] std::optional<std::string> read(std::string_view name) override;
+    [[nodiscard]] Document fetch(std::string_view name) override;
     Written write(std::string_view name, std::string_view text) override;
+    Appended append(std::string_view name, std::string_view header, std::string_view text) override;
     bool setAside(std::string_view name, std::string_view suffix) override;
     [[nodiscard]] std::string place() const override;
 

@@ -17,8 +17,8 @@ var ostrevanePage = (function () {
         speechSynthesis.addEventListener('voiceschanged', takeVoices);
     }
     var controls = {};
-    var fieldIndex = { h: 0, m: 1, s: 2 };
-    var buttonIndex = { Command1: 0, Command2: 1, Command4: 2 };
+    // Each field's number for the module, as the layout gives it.
+    var fieldIndex = {};
     var layout = null;
     var client = null;
     var menu = null;
@@ -261,12 +261,10 @@ var ostrevanePage = (function () {
         }
     }
 
-    // The window's menu as the logic has it now; kinds as MenuItem::Kind numbers them.
-    var menuKinds = { action: 0, toggle: 1, option: 2, submenu: 3, separator: 4 };
-
+    // The window's menu as the logic has it now, each item's kind by its name.
     function menuItems(parent, items) {
         items.forEach(function (entry) {
-            if (entry.kind === menuKinds.separator) {
+            if (entry.kind === 'separator') {
                 var line = document.createElement('hr');
                 line.setAttribute('role', 'separator');
                 parent.append(line);
@@ -278,7 +276,7 @@ var ostrevanePage = (function () {
             item.firstChild.textContent = entry.text;
             item.lastChild.textContent = entry.key;
             parent.append(item);
-            if (entry.kind === menuKinds.submenu) {
+            if (entry.kind === 'submenu') {
                 var group = document.createElement('div');
                 group.setAttribute('role', 'menu');
                 group.setAttribute('aria-label', entry.text);
@@ -295,9 +293,9 @@ var ostrevanePage = (function () {
                 parent.append(group);
                 return;
             }
-            item.setAttribute('role', entry.kind === menuKinds.toggle ? 'menuitemcheckbox'
-                : entry.kind === menuKinds.option ? 'menuitemradio' : 'menuitem');
-            if (entry.kind !== menuKinds.action) {
+            item.setAttribute('role', entry.kind === 'toggle' ? 'menuitemcheckbox'
+                : entry.kind === 'option' ? 'menuitemradio' : 'menuitem');
+            if (entry.kind !== 'action') {
                 item.setAttribute('aria-checked', String(entry.checked));
             }
             item.addEventListener('click', function () {
@@ -440,18 +438,19 @@ var ostrevanePage = (function () {
             element.setAttribute('aria-live', 'off');
         }
         if (entry.kind === 'field') {
+            fieldIndex[entry.name] = entry.index;
             element.type = 'text';
             element.value = entry.text;
             element.setAttribute('aria-label', entry.accessibleName);
             element.addEventListener('blur', function () {
                 if (running) {
-                    _ostrevane_field_left(fieldIndex[entry.name]);
+                    _ostrevane_field_left(entry.index);
                 }
             });
             element.addEventListener('wheel', function (event) {
                 event.preventDefault();
                 if (running) {
-                    _ostrevane_wheel(fieldIndex[entry.name], event.deltaY, event.deltaMode);
+                    _ostrevane_wheel(entry.index, event.deltaY, event.deltaMode);
                 }
             }, { passive: false });
         } else {
@@ -461,7 +460,7 @@ var ostrevanePage = (function () {
             element.type = 'button';
             element.addEventListener('click', function () {
                 if (running) {
-                    _ostrevane_clicked(buttonIndex[entry.name]);
+                    _ostrevane_clicked(entry.index);
                 }
             });
         }
@@ -585,7 +584,7 @@ var ostrevanePage = (function () {
             if (entry.kind === 'button') {
                 element.type = 'button';
                 element.addEventListener('click', function () {
-                    _ostrevane_small_clicked(index - 2);
+                    _ostrevane_small_clicked(entry.index);
                 });
             }
             doc.body.append(element);

@@ -93,11 +93,52 @@ std::string_view kindName(window::ControlKind kind)
     return {};
 }
 
+// The number the page sends back for a control's events (its Field, Button or SmallButton), so that
+// the page copies no enum's order.
+std::string eventIndex(std::string_view name)
+{
+    for (const window::Field field : {window::Field::H, window::Field::M, window::Field::S}) {
+        if (window::controlName(field) == name) {
+            return ",\"index\":" + std::to_string(static_cast<int>(field));
+        }
+    }
+    for (const window::Button button :
+        {window::Button::Command1, window::Button::Command2, window::Button::Command4}) {
+        if (window::controlName(button) == name) {
+            return ",\"index\":" + std::to_string(static_cast<int>(button));
+        }
+    }
+    for (const window::SmallButton button :
+        {window::SmallButton::StartStop, window::SmallButton::Draw, window::SmallButton::Back}) {
+        if (window::smallControl(button).name == name) {
+            return ",\"index\":" + std::to_string(static_cast<int>(button));
+        }
+    }
+    return {};
+}
+
+std::string_view menuKindName(window::MenuItem::Kind kind)
+{
+    switch (kind) {
+    case window::MenuItem::Kind::Action:
+        break;
+    case window::MenuItem::Kind::Toggle:
+        return "toggle";
+    case window::MenuItem::Kind::Option:
+        return "option";
+    case window::MenuItem::Kind::Submenu:
+        return "submenu";
+    case window::MenuItem::Kind::Separator:
+        return "separator";
+    }
+    return "action";
+}
+
 std::string control(const window::ControlSpec &entry)
 {
     std::string json = "{\"name\":" + quoted(entry.name) + ",\"kind\":" + quoted(kindName(entry.kind))
         + ",\"text\":" + quoted(entry.text) + ",\"font\":" + quoted(fontFamilies(entry.font.face))
-        + ",\"bold\":" + (entry.font.bold ? "true" : "false");
+        + ",\"bold\":" + (entry.font.bold ? "true" : "false") + eventIndex(entry.name);
     const auto focus = std::find(window::kFocusOrder.begin(), window::kFocusOrder.end(), entry.name);
     json += ",\"tabIndex\":"
         + std::to_string(
@@ -151,12 +192,11 @@ std::string menuJson(const std::vector<window::MenuItem> &items)
     std::string json = "[";
     for (const window::MenuItem &item : items) {
         json += (json.size() == 1 ? "{" : ",{");
-        json += "\"kind\":" + std::to_string(static_cast<int>(item.kind)) + ",\"text\":" + quoted(item.text)
-            + ",\"key\":" + quoted(item.shortcut)
-            + ",\"command\":" + std::to_string(static_cast<int>(item.choice.command)) + ",\"value\":"
-            + std::to_string(item.choice.value) + ",\"checked\":" + (item.checked ? "true" : "false")
-            + ",\"enabled\":" + (item.enabled ? "true" : "false") + ",\"items\":" + menuJson(item.items)
-            + "}";
+        json += "\"kind\":" + quoted(menuKindName(item.kind)) + ",\"text\":" + quoted(item.text) + ",\"key\":"
+            + quoted(item.shortcut) + ",\"command\":" + std::to_string(static_cast<int>(item.choice.command))
+            + ",\"value\":" + std::to_string(item.choice.value) + ",\"checked\":"
+            + (item.checked ? "true" : "false") + ",\"enabled\":" + (item.enabled ? "true" : "false")
+            + ",\"items\":" + menuJson(item.items) + "}";
     }
     return json + "]";
 }
@@ -186,8 +226,8 @@ std::string smallLayoutJson()
     for (std::size_t i = 0; i < window::kSmallControls.size(); ++i) {
         const window::ControlSpec &entry = window::kSmallControls[i];
         const window::PixelRect rect = window::Place(entry.rect, {});
-        json += (i == 0 ? "{" : ",{") + std::string("\"name\":") + quoted(entry.name)
-            + ",\"kind\":" + quoted(kindName(entry.kind)) + ",\"text\":" + quoted(entry.text)
+        json += (i == 0 ? "{" : ",{") + std::string("\"name\":") + quoted(entry.name) + ",\"kind\":"
+            + quoted(kindName(entry.kind)) + eventIndex(entry.name) + ",\"text\":" + quoted(entry.text)
             + ",\"font\":" + quoted(cssFont(entry.font, static_cast<int>(entry.font.points * 4 / 3 + 0.5)))
             + ",\"rect\":[" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ","
             + std::to_string(rect.width) + "," + std::to_string(rect.height) + "]";

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace win32 {
 
 namespace {
@@ -41,36 +43,82 @@ std::wstring FileStore::pathOf(std::string_view name) const
 
 std::optional<std::string> FileStore::read(std::string_view name)
 {
-    if (m_folder.empty()) {
+    Document document = fetch(name);
+    if (document.found != Found::Read) {
         return std::nullopt;
+    }
+    return std::move(document.text);
+}
+
+window::Store::Document FileStore::fetch(std::string_view name)
+{
+    if (m_folder.empty()) {
+        return {};
     }
     const UniqueHandle file(CreateFileW(pathOf(name).c_str(), GENERIC_READ,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
         nullptr));
     if (!file) {
-        return std::nullopt;
+        // Only a file that is not there is missing; one held by another program (a backup, an antivirus
+        // scan) or on a drive that does not answer is never written over.
+        const DWORD error = GetLastError();
+        return {error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Found::Missing
+                                                                               : Found::Unreadable,
+            {}};
     }
     LARGE_INTEGER size {};
     if (!GetFileSizeEx(file.get(), &size)) {
-        return std::nullopt;
+        return {Found::Unreadable, {}};
     }
     if (size.QuadPart > kDocumentMaxBytes) {
         // Read as a document that is not ours, so that it is set aside.
-        return std::string();
+        return {Found::Read, {}};
     }
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     DWORD got = 0;
     if (!bytes.empty()
         && !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) {
-        return std::nullopt;
+        return {Found::Unreadable, {}};
     }
     bytes.resize(got);
-    return bytes;
+    return {Found::Read, std::move(bytes)};
+}
+
+window::Store::Appended FileStore::append(
+    std::string_view name, std::string_view header, std::string_view text)
+{
+    if (m_folder.empty() || (!CreateDirectoryW(m_folder.c_str(), nullptr) && !isFolder(m_folder))) {
+        return {Written::Refused, 0};
+    }
+    // Appending only: two copies of the program each add their own lines, whole, to the end.
+    const UniqueHandle file(CreateFileW(pathOf(name).c_str(), FILE_APPEND_DATA,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        return {Written::Refused, 0};
+    }
+    LARGE_INTEGER size {};
+    if (!GetFileSizeEx(file.get(), &size)) {
+        return {Written::Refused, 0};
+    }
+    std::string bytes;
+    if (size.QuadPart == 0) {
+        bytes = header;
+    }
+    bytes += text;
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)
+        || written != bytes.size() || !FlushFileBuffers(file.get())) {
+        return {Written::Refused, 0};
+    }
+    return {Written::Kept, static_cast<std::uint64_t>(size.QuadPart) + bytes.size()};
 }
 
 bool replaceFile(const std::wstring &path, std::string_view bytes)
 {
-    const std::wstring temporary = path + L".new";
+    // A temporary file of this copy's own: two copies of the program saving at once never write one file.
+    static LONG saves = 0;
+    const std::wstring temporary = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-"
+        + std::to_wstring(InterlockedIncrement(&saves)) + L".new";
     {
         const UniqueHandle file(CreateFileW(
             temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));

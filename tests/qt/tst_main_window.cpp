@@ -958,7 +958,8 @@ private Q_SLOTS:
 
     void theHistoryWindowShowsTheDrawsAndRemembersThemAcrossRuns()
     {
-        Fixture fixture;
+        // Pupils of its own: the other tests' lists of Ann, Bob and Cy are one class, wherever they are.
+        Fixture fixture("Dee\r\nEve\r\nFay\r\n");
         QVERIFY(fixture.show());
         QStringList drawn;
         for (int i = 0; i < 2; ++i) {

@@ -198,8 +198,8 @@ private Q_SLOTS:
         QFETCH(std::string, state);
         QFETCH(std::string, expected);
         Rig rig;
-        rig.host.fakeFiles.entries["/a/student.txt"].bytes = "Ann\nBob\n";
-        rig.host.fakeFiles.entries["/b/student.txt"].bytes = "Cy\nDee\n";
+        rig.host.fakeFiles.entries["/a/7班.txt"].bytes = "Eve\nFay\n";
+        rig.host.fakeFiles.entries["/b/7班.txt"].bytes = "Gus\nHal\n";
         if (state == "bare") {
             rig.host.voice = false;
             rig.host.smallWindowAvailable = false;
@@ -216,8 +216,8 @@ private Q_SLOTS:
             rig.logic.clicked(Button::Command1);
             rig.run(3s);
         } else if (state == "twoClasses") {
-            rig.logic.listDropped("/a/student.txt");
-            rig.logic.listDropped("/b/student.txt");
+            rig.logic.listDropped("/a/7班.txt");
+            rig.logic.listDropped("/b/7班.txt");
         }
         const std::string actual = rendered(rig.logic);
         if (actual != expected) {
@@ -310,11 +310,12 @@ private:
   ( ) 静音 =5:3
 ---
 > 班级
-  (*) student =6:0
+  (*) class =6:0
 [ ] 跨课不重复 =7:0
-- 抽签记录… =8:0
-[ ] 朗读抽中的名字 =9:0
-- 小窗口	F10 =10:0
+- 开始新一轮… (off) =8:0
+- 抽签记录… =9:0
+[ ] 朗读抽中的名字 =10:0
+- 小窗口	F10 =11:0
 )";
     static inline const std::string kCounting = R"([ ] 全屏显示	F11 =0:0
 ---
@@ -346,11 +347,12 @@ private:
   ( ) 静音 =5:3
 ---
 > 班级
-  (*) student =6:0
+  (*) class =6:0
 [ ] 跨课不重复 =7:0
-- 抽签记录… =8:0
-[ ] 朗读抽中的名字 =9:0
-- 小窗口	F10 =10:0
+- 开始新一轮… (off) =8:0
+- 抽签记录… =9:0
+[ ] 朗读抽中的名字 =10:0
+- 小窗口	F10 =11:0
 )";
     static inline const std::string kOvertime = R"([ ] 全屏显示	F11 =0:0
 ---
@@ -382,11 +384,12 @@ private:
   ( ) 静音 =5:3
 ---
 > 班级
-  (*) student =6:0
+  (*) class =6:0
 [ ] 跨课不重复 =7:0
-- 抽签记录… =8:0
-[ ] 朗读抽中的名字 =9:0
-- 小窗口	F10 =10:0
+- 开始新一轮… (off) =8:0
+- 抽签记录… =9:0
+[ ] 朗读抽中的名字 =10:0
+- 小窗口	F10 =11:0
 )";
     static inline const std::string kBare = R"([ ] 全屏显示	F11 =0:0
 ---
@@ -416,10 +419,11 @@ private:
   ( ) 静音 =5:3
 ---
 > 班级
-  (*) student =6:0
+  (*) class =6:0
 [ ] 跨课不重复 =7:0
-- 抽签记录… =8:0
-[ ] 朗读抽中的名字（没有中文语音） (off) =9:0
+- 开始新一轮… (off) =8:0
+- 抽签记录… =9:0
+[ ] 朗读抽中的名字（没有中文语音） (off) =10:0
 )";
     static inline const std::string kTwoClasses = R"([ ] 全屏显示	F11 =0:0
 ---
@@ -449,13 +453,14 @@ private:
   ( ) 静音 =5:3
 ---
 > 班级
-  (*) student（/b/student.txt） =6:0
-  ( ) student（/a/student.txt） =6:1
-  ( ) student（/class/student.txt） =6:2
+  (*) 7班（/b/7班.txt） =6:0
+  ( ) 7班（/a/7班.txt） =6:1
+  ( ) class =6:2
 [ ] 跨课不重复 =7:0
-- 抽签记录… =8:0
-[ ] 朗读抽中的名字 =9:0
-- 小窗口	F10 =10:0
+- 开始新一轮… (off) =8:0
+- 抽签记录… =9:0
+[ ] 朗读抽中的名字 =10:0
+- 小窗口	F10 =11:0
 )";
     static inline const std::string kMissing = R"(找不到班级名单文件。
 查找的位置：/class/student.txt

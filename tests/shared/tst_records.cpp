@@ -157,12 +157,32 @@ private Q_SLOTS:
         lesson.start();
         QCOMPARE(lesson.rig.logic.caption(Label::Label3), std::string(window::kNewRound));
         QCOMPARE(lesson.drawable(), 2);
-        lesson.draw();
-        // The reset brings everybody back and forgets the round across lessons too.
+        const std::string first = lesson.draw();
+        // 复位 brings everybody back for this lesson, but the round across lessons goes on.
         lesson.rig.logic.clicked(Button::Command2);
+        QCOMPARE(lesson.drawable(), 2);
+        {
+            Lesson next(store, "Ann\nBob\n");
+            next.start();
+            QCOMPARE(next.drawable(), 1);
+            QVERIFY(next.draw() != first);
+        }
+        // 开始新一轮 asks, then forgets the round.
         Lesson next(store, "Ann\nBob\n");
         next.start();
         QCOMPARE(next.drawable(), 2);
+        next.draw();
+        next.rig.logic.menuChosen({Command::NewRound});
+        QCOMPARE(next.rig.host.openBoxes.back(), Message::NewRound);
+        next.rig.logic.messageClosed(Message::NewRound, window::Answer::Cancel);
+        QCOMPARE(next.drawable(), 1);
+        next.rig.logic.menuChosen({Command::NewRound});
+        next.rig.logic.messageClosed(Message::NewRound, window::Answer::Ok);
+        QCOMPARE(next.drawable(), 2);
+        QCOMPARE(next.rig.logic.caption(Label::Label3), std::string(window::kNewRound));
+        Lesson after(store, "Ann\nBob\n");
+        after.start();
+        QCOMPARE(after.drawable(), 2);
     }
 
     void historyIsKeptAndExported()
@@ -199,12 +219,13 @@ private Q_SLOTS:
         QCOMPARE(lesson.rig.host.history->draws.size(), 5u);
 
         lesson.rig.logic.historyExportAsked();
-        QCOMPARE(lesson.rig.host.calls.back(), "choose export student-抽签记录.csv"s);
+        // student.txt says nothing of the class: its folder names it.
+        QCOMPARE(lesson.rig.host.calls.back(), "choose export class-抽签记录.csv"s);
         lesson.rig.logic.exportFileChosen("/out/a.csv"s);
         const std::string csv = lesson.rig.host.saved.at("/out/a.csv");
         QVERIFY(csv.starts_with("\xEF\xBB\xBF时间,班级,姓名\r\n"));
         QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 6);
-        QVERIFY(csv.find("2026-12-14 08:00:00,student," + drawn.front() + "\r\n") != std::string::npos);
+        QVERIFY(csv.find("2026-12-14 08:00:00,class," + drawn.front() + "\r\n") != std::string::npos);
 
         lesson.rig.host.saveFails = true;
         lesson.rig.logic.exportFileChosen("/locked/a.csv"s);
@@ -243,8 +264,9 @@ private Q_SLOTS:
             lesson.rig.logic.listDropped("/third/student.txt");
             const window::MenuItem &classes = lesson.menuItem(window::kClassesMenuText);
             QCOMPARE(classes.items.size(), 3u);
-            // Two lists of one name are told apart by their folders.
-            QCOMPARE(classes.items[0].text, "student（/third/student.txt）"s);
+            // Two lists called student.txt are told apart by their folders' names.
+            QCOMPARE(classes.items[0].text, "third"s);
+            QCOMPARE(classes.items[2].text, "class"s);
             QVERIFY(classes.items[0].checked);
             QCOMPARE(classes.items[1].text, "7班"s);
             lesson.rig.logic.menuChosen({Command::SwitchClass, 1});
@@ -287,10 +309,10 @@ private Q_SLOTS:
             lesson.rig.logic.listDropped("/grade/高一.xlsx");
             // The workbook opens on its second class; the hidden sheet is none.
             QCOMPARE(lesson.rig.logic.roster().studentCount, 2);
-            QCOMPARE(classNames(lesson), (std::vector<std::string> {"高一2班 *", "student", "高一1班"}));
+            QCOMPARE(classNames(lesson), (std::vector<std::string> {"高一2班 *", "class", "高一1班"}));
             lesson.rig.logic.menuChosen({Command::SwitchClass, 2});
             QCOMPARE(lesson.rig.logic.roster().studentName[0], "张三"s);
-            QCOMPARE(classNames(lesson), (std::vector<std::string> {"高一1班 *", "高一2班", "student"}));
+            QCOMPARE(classNames(lesson), (std::vector<std::string> {"高一1班 *", "高一2班", "class"}));
             lesson.rig.logic.menuChosen({Command::FairRounds});
             drawnInFirst = lesson.draw();
             QCOMPARE(lesson.drawable(), 2);
@@ -327,9 +349,9 @@ private Q_SLOTS:
         window::MemoryStore store;
         window::Records records(store);
         for (int i = 0; i < 25; ++i) {
-            records.classUsed("/c/" + std::to_string(i) + ".txt");
+            (void)records.classUsed("/c/" + std::to_string(i) + ".txt", {"Pupil " + std::to_string(i)});
         }
-        records.classUsed("/c/10.txt");
+        (void)records.classUsed("/c/10.txt", {"Pupil 10"});
         const auto classes = records.classes();
         QCOMPARE(classes.size(), window::kRecentClasses);
         QCOMPARE(classes.front().path, "/c/10.txt"s);
@@ -342,8 +364,6 @@ private Q_SLOTS:
         QTest::addColumn<std::string>("text");
         QTest::newRow("history of random bytes") << "history"s
                                                  << "\x01\xff\x7f garbage"s;
-        QTest::newRow("history cut short") << "history"s
-                                           << "ostrevane history 1\n2026-12-01 08:00:00\t/class/st"s;
         QTest::newRow("classes with a line of too few fields") << "classes"s
                                                                << "ostrevane classes 1\n/class/a.txt\n"s;
         QTest::newRow("round with a broken escape") << "round"s

@@ -56,16 +56,17 @@ void ClassRecords::useClass(const std::string &path, lots::Roster &roster)
 {
     m_classPath = path;
     m_records.setNow(m_host.readWallClock());
-    m_records.classUsed(path);
+    m_classId = m_records.classUsed(path, RosterNames(roster));
     m_classes = m_records.classes();
     if (m_classes.empty() || m_classes.front().path != path) {
         // Nothing could be kept: the menu still lists the class in use.
         std::erase_if(m_classes, [&path](const ClassEntry &entry) { return entry.path == path; });
         m_classes.insert(m_classes.begin(), ClassEntry {path, false});
     }
-    m_fair = m_classes.front().fair;
+    m_fair = m_records.fair(m_classId);
+    m_classes.front().fair = m_fair;
     if (m_fair) {
-        for (const std::string &name : m_records.round(path)) {
+        for (const std::string &name : m_records.round(m_classId)) {
             lots::MarkDrawn(roster, name);
         }
         if (lots::HasNames(roster) && !lots::HasUndrawn(roster)) {
@@ -79,7 +80,7 @@ void ClassRecords::useClass(const std::string &path, lots::Roster &roster)
 
 void ClassRecords::newRound(lots::Roster &roster)
 {
-    m_records.clearRound(m_classPath);
+    m_records.clearRound(m_classId);
     lots::ResetDraw(roster);
     m_captions.set(Label::Label3, std::string(kNewRound));
 }
@@ -95,21 +96,14 @@ void ClassRecords::recordDraw(const std::string &name, const lots::Roster &roste
 {
     const WallTime now = m_host.readWallClock();
     m_records.setNow(now);
-    m_records.recordDraw({RecordTime(now), m_classPath, name});
+    m_records.recordDraw({RecordTime(now), m_classId, name});
     if (m_fair) {
-        m_records.addToRound(m_classPath, {name});
+        m_records.addToRound(m_classId, {name});
     }
     if (m_historyShown) {
         showHistory(roster);
     }
     showNotice();
-}
-
-void ClassRecords::drawsReset()
-{
-    if (m_fair) {
-        m_records.clearRound(m_classPath);
-    }
 }
 
 void ClassRecords::toggleFair(const lots::Roster &roster)
@@ -120,14 +114,14 @@ void ClassRecords::toggleFair(const lots::Roster &roster)
     const bool on = !m_fair;
     m_fair = on;
     m_records.setNow(m_host.readWallClock());
-    m_records.setFair(m_classPath, on);
+    m_records.setFair(m_classId, on);
     for (ClassEntry &entry : m_classes) {
         if (entry.path == m_classPath) {
             entry.fair = on;
         }
     }
     // The names drawn so far in this lesson open the round; turned off, no round is kept.
-    m_records.clearRound(m_classPath);
+    m_records.clearRound(m_classId);
     if (on) {
         std::vector<std::string> drawn;
         for (int i = 0; i < roster.studentCount; ++i) {
@@ -136,7 +130,7 @@ void ClassRecords::toggleFair(const lots::Roster &roster)
                 drawn.push_back(name);
             }
         }
-        m_records.addToRound(m_classPath, drawn);
+        m_records.addToRound(m_classId, drawn);
     }
     showNotice();
 }
@@ -150,6 +144,11 @@ void ClassRecords::addMenuItems(std::vector<MenuItem> &items) const
     fair.checked = m_fair;
     fair.enabled = !m_classPath.empty();
 
+    MenuItem &newRound = items.emplace_back();
+    newRound.text = kNewRoundMenuText;
+    newRound.choice = {Command::NewRound};
+    newRound.enabled = m_fair && !m_classPath.empty();
+
     MenuItem &history = items.emplace_back();
     history.text = kHistoryMenuText;
     history.choice = {Command::History};
@@ -162,7 +161,7 @@ void ClassRecords::showHistory(const lots::Roster &roster)
         return;
     }
     m_historyShown = true;
-    m_host.showHistory(MakeHistoryView(m_classPath, RosterNames(roster), m_records.history(m_classPath)));
+    m_host.showHistory(MakeHistoryView(m_classPath, RosterNames(roster), m_records.history(m_classId)));
     showNotice();
 }
 
@@ -182,7 +181,7 @@ void ClassRecords::clearAnswered(Answer answer, const lots::Roster &roster)
     if (answer != Answer::Clear) {
         return;
     }
-    m_records.clearHistory(m_classPath);
+    m_records.clearHistory(m_classId);
     if (m_historyShown) {
         showHistory(roster);
     }
@@ -194,10 +193,30 @@ void ClassRecords::exportFileChosen(const std::optional<std::string> &path)
     if (!path) {
         return;
     }
-    if (!m_host.saveFile(*path, HistoryCsv(m_records.history(m_classPath)))) {
+    std::vector<Draw> draws = m_records.history(m_classId);
+    // Named as the class is now, wherever its list was first read.
+    for (Draw &draw : draws) {
+        draw.path = m_classPath;
+    }
+    if (!m_host.saveFile(*path, HistoryCsv(draws))) {
         m_host.showMessage(Message::ExportError, Replaced(kExportFailed, "{path}", *path));
     }
     showNotice();
+}
+
+void ClassRecords::newRoundAsked()
+{
+    if (m_fair && !m_classPath.empty()) {
+        m_host.showMessage(Message::NewRound, Replaced(kNewRoundQuestion, "{class}", ClassName(m_classPath)));
+    }
+}
+
+void ClassRecords::newRoundAnswered(Answer answer, lots::Roster &roster)
+{
+    if (answer == Answer::Ok && m_fair) {
+        newRound(roster);
+        showNotice();
+    }
 }
 
 void ClassRecords::showNotice()

@@ -33,18 +33,21 @@ public:
     // The class in use (see ClassKey): its list's full path, and the worksheet when the workbook has
     // several; empty before one is read.
     [[nodiscard]] const std::string &classPath() const { return m_classPath; }
+    // What its records are kept under (see ClassIdentity), which may be where it was first read.
+    [[nodiscard]] const std::string &classId() const { return m_classId; }
     [[nodiscard]] bool isFair() const { return m_fair; }
 
     // A draw begins: across lessons, a class whose every name has been drawn starts its round again.
     void drawStarting(lots::Roster &roster);
     // A settled draw goes into the history, and into the fair round when that is on.
     void recordDraw(const std::string &name, const lots::Roster &roster);
-    // 复位 made every name drawable again.
-    void drawsReset();
 
-    // 跨课不重复 and 抽签记录…, in the menu's order.
+    // 跨课不重复, 开始新一轮… and 抽签记录…, in the menu's order.
     void addMenuItems(std::vector<MenuItem> &items) const;
     void toggleFair(const lots::Roster &roster);
+    // 开始新一轮…: asks first.
+    void newRoundAsked();
+    void newRoundAnswered(Answer answer, lots::Roster &roster);
     void showHistory(const lots::Roster &roster);
     void historyExportAsked();
     void historyClearAsked();
@@ -65,6 +68,7 @@ private:
     Records m_records;
     std::vector<ClassEntry> m_classes;
     std::string m_classPath;
+    std::string m_classId;
     bool m_fair = false;
     bool m_historyShown = false;
 };

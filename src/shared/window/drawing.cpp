@@ -108,7 +108,7 @@ void Drawing::settle()
 
 void Drawing::reset()
 {
-    m_records.drawsReset();
+    // Every name may be drawn again in this lesson; a fair round across lessons is kept (开始新一轮 ends it).
     lots::ResetDraw(m_roster);
     m_captions.set(Label::Label2, {});
     m_captions.set(Label::Label3, std::string(kDrawPrompt));

@@ -57,9 +57,11 @@ enum class Message {
     ClearHistory,
     // The history could not be written where the teacher chose.
     ExportError,
+    // Asks before a fair round starts afresh.
+    NewRound,
 };
 // How many kinds of box there are, for a host that keeps one of each.
-inline constexpr std::size_t kMessageKinds = static_cast<std::size_t>(Message::ExportError) + 1;
+inline constexpr std::size_t kMessageKinds = static_cast<std::size_t>(Message::NewRound) + 1;
 
 // The buttons a box offers; the one the user pressed comes back with the box's closing.
 enum class Answer {
@@ -88,8 +90,16 @@ inline constexpr std::array<AnswerSpec, 2> kClearHistoryAnswers {{
 }};
 
 // A box's buttons in order: the first is the default, the last is what closing the box answers.
+inline constexpr std::array<AnswerSpec, 2> kNewRoundAnswers {{
+    {Answer::Ok, kNewRoundAnswer},
+    {Answer::Cancel, kCancelAnswer},
+}};
+
 [[nodiscard]] constexpr std::span<const AnswerSpec> answers(Message message)
 {
+    if (message == Message::NewRound) {
+        return kNewRoundAnswers;
+    }
     if (message == Message::LoadError) {
         return kLoadErrorAnswers;
     }

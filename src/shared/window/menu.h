@@ -20,6 +20,8 @@ enum class Command {
     // value: the index of the class among the recent ones.
     SwitchClass,
     FairRounds,
+    // Asks, then starts the class's fair round afresh.
+    NewRound,
     History,
     ReadAloud,
     SmallWindow,

@@ -2,8 +2,10 @@
 
 #include "window/store_place.h"
 #include <algorithm>
+#include <cctype>
 
 #include <map>
+#include <set>
 #include <utility>
 
 namespace window {
@@ -119,6 +121,16 @@ std::optional<std::vector<std::vector<std::string>>> parse(
     return lines;
 }
 
+// One line of the document: its fields escaped and joined by tabs.
+std::string joined(const std::vector<std::string> &fields)
+{
+    std::string text;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        text += (i == 0 ? "" : "\t") + escaped(fields[i]);
+    }
+    return text + "\n";
+}
+
 std::string two(int n)
 {
     return (n < 10 ? "0" : "") + std::to_string(n);
@@ -154,6 +166,24 @@ std::string ClassName(std::string_view key)
     const std::string_view path = place.path;
     const std::size_t slash = path.find_last_of("/\\");
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    // student.txt says nothing of the class: its folder does ("初一(3)班/student.txt").
+    const bool told
+        = std::none_of(kClassListNames.begin(), kClassListNames.end(), [name](std::string_view usual) {
+              return std::equal(name.begin(), name.end(), usual.begin(), usual.end(), [](char a, char b) {
+                  return std::tolower(static_cast<unsigned char>(a))
+                      == std::tolower(static_cast<unsigned char>(b));
+              });
+          });
+    if (!told && slash != std::string_view::npos && slash > 0) {
+        const std::string_view folder = path.substr(0, slash);
+        const std::size_t above = folder.find_last_of("/\\");
+        const std::string_view folderName
+            = above == std::string_view::npos ? folder : folder.substr(above + 1);
+        // A drive's root ("E:") names no class.
+        if (!folderName.empty() && folderName.back() != ':') {
+            return std::string(folderName);
+        }
+    }
     const std::size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && dot > 0) {
         name = name.substr(0, dot);
@@ -178,13 +208,22 @@ void Records::setNow(const WallTime &when)
         + two(when.minute) + two(when.second);
 }
 
-std::vector<Records::Line> Records::load(std::string_view name, std::size_t fields)
+std::optional<std::vector<Records::Line>> Records::load(std::string_view name, std::size_t fields)
 {
-    const std::optional<std::string> text = m_store.read(name);
-    if (!text) {
-        return {};
+    Store::Document document = m_store.fetch(name);
+    if (document.found == Store::Found::Unreadable) {
+        unreadable(name);
+        return std::nullopt;
     }
-    if (auto lines = parse(*text, name, fields)) {
+    if (document.found == Store::Found::Missing) {
+        return std::vector<Line> {};
+    }
+    // Draws are appended: a crash may cut the last one short, which loses that one draw, not the year.
+    const bool appended = name == kHistoryDocument;
+    if (appended && !document.text.empty() && document.text.back() != '\n') {
+        document.text.erase(document.text.rfind('\n') + 1);
+    }
+    if (auto lines = parse(document.text, name, fields)) {
         return std::move(*lines);
     }
     const std::string suffix = ".damaged-" + (m_asideTime.empty() ? std::string("0") : m_asideTime);
@@ -194,24 +233,71 @@ std::vector<Records::Line> Records::load(std::string_view name, std::size_t fiel
         m_notice = StoreNotice {std::string(kStoreDamagedNotice),
             StoreDamagedDetail(m_store.place(), name, asideDone ? std::string(name) + suffix : "")};
     }
-    return {};
+    return std::vector<Line> {};
+}
+
+void Records::unreadable(std::string_view name)
+{
+    if (!m_unreadableSaid) {
+        m_unreadableSaid = true;
+        m_notice
+            = StoreNotice {std::string(kStoreUnreadableNotice), StoreUnreadableDetail(m_store.place(), name)};
+    }
+}
+
+std::vector<Records::Line> Records::view(std::string_view name, std::size_t fields)
+{
+    std::optional<std::vector<Line>> lines = load(name, fields);
+    const auto waiting = m_waiting.find(name);
+    if (waiting == m_waiting.end()) {
+        return lines ? std::move(*lines) : std::vector<Line> {};
+    }
+    std::vector<Line> shown = lines ? std::move(*lines) : std::vector<Line> {};
+    for (const Change &change : waiting->second) {
+        change(shown);
+    }
+    if (lines) {
+        // Readable again: what waited is written now.
+        m_waiting.erase(waiting);
+        save(name, shown);
+    }
+    return shown;
+}
+
+void Records::change(std::string_view name, std::size_t fields, Change change)
+{
+    std::optional<std::vector<Line>> lines = load(name, fields);
+    if (!lines) {
+        m_waiting[std::string(name)].push_back(std::move(change));
+        return;
+    }
+    if (const auto waiting = m_waiting.find(name); waiting != m_waiting.end()) {
+        for (const Change &earlier : waiting->second) {
+            earlier(*lines);
+        }
+        m_waiting.erase(waiting);
+    }
+    change(*lines);
+    save(name, *lines);
 }
 
 void Records::save(std::string_view name, const std::vector<Line> &lines)
 {
     std::string text = header(name) + "\n";
     for (const Line &line : lines) {
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            text += (i == 0 ? "" : "\t") + escaped(line[i]);
-        }
-        text += "\n";
+        text += joined(line);
     }
     if (m_store.write(name, text) == Store::Written::Refused) {
-        m_refused = true;
-        if (!m_refusalSaid) {
-            m_refusalSaid = true;
-            m_notice = StoreNotice {std::string(kStoreRefusedNotice), StoreRefusedDetail(m_store.place())};
-        }
+        refused();
+    }
+}
+
+void Records::refused()
+{
+    m_refused = true;
+    if (!m_refusalSaid) {
+        m_refusalSaid = true;
+        m_notice = StoreNotice {std::string(kStoreRefusedNotice), StoreRefusedDetail(m_store.place())};
     }
 }
 
@@ -223,61 +309,182 @@ std::optional<StoreNotice> Records::takeNotice()
 std::vector<ClassEntry> Records::classes()
 {
     std::vector<ClassEntry> entries;
-    for (Line &line : load(kClassesDocument, 2)) {
-        entries.push_back({std::move(line[1]), line[0] == "1"});
+    std::map<std::string, bool, std::less<>> fairById;
+    for (Line &line : view(kClassBookDocument, 4)) {
+        fairById[line[2]] = line[1] == "1";
+    }
+    for (Line &line : view(kClassesDocument, 2)) {
+        // The recent list's own mark is the one kept before each class had its own settings.
+        const auto own = fairById.find(line[1]);
+        entries.push_back({std::move(line[1]), own != fairById.end() ? own->second : line[0] == "1"});
     }
     return entries;
 }
 
-void Records::classUsed(const std::string &path)
+std::optional<std::string> ClassIdentity(
+    const std::vector<KnownClass> &known, const std::string &place, const std::vector<std::string> &names)
 {
-    std::vector<Line> lines = load(kClassesDocument, 2);
-    Line entry {"0", path};
-    const auto found
-        = std::find_if(lines.begin(), lines.end(), [&path](const Line &line) { return line[1] == path; });
-    if (found == lines.begin() && found != lines.end()) {
-        // The class of the last lesson again: nothing to write, and no wait for the disk as the window opens.
-        return;
+    const std::set<std::string_view> mine(names.begin(), names.end());
+    const KnownClass *best = nullptr;
+    std::size_t bestShared = 0;
+    for (const KnownClass &other : known) {
+        std::size_t shared = 0;
+        const std::set<std::string_view> theirs(other.names.begin(), other.names.end());
+        for (const std::string_view name : theirs) {
+            shared += mine.contains(name) ? 1 : 0;
+        }
+        // Mostly the same pupils: a pupil or two joined or left, the list was copied or moved.
+        const std::size_t larger = std::max(mine.size(), theirs.size());
+        if (shared == 0 || shared * 2 < larger) {
+            continue;
+        }
+        if (!best || shared > bestShared || (shared == bestShared && other.place == place)) {
+            best = &other;
+            bestShared = shared;
+        }
     }
-    if (found != lines.end()) {
-        entry = std::move(*found);
-        lines.erase(found);
+    if (best) {
+        return best->id;
     }
-    lines.insert(lines.begin(), std::move(entry));
-    if (lines.size() > kRecentClasses) {
-        lines.resize(kRecentClasses);
+    for (const KnownClass &other : known) {
+        if (other.place == place && other.names.empty()) {
+            return other.id;
+        }
     }
-    save(kClassesDocument, lines);
+    return std::nullopt;
 }
 
-bool Records::fair(const std::string &path)
+namespace {
+
+// The names a class is known by, as many whole names as one field holds: enough to know it again.
+std::string joinedNames(const std::vector<std::string> &names)
 {
-    for (const ClassEntry &entry : classes()) {
-        if (entry.path == path) {
-            return entry.fair;
+    std::string text;
+    for (const std::string &name : names) {
+        if (text.size() + name.size() + 1 > kRecordFieldLimit / 2) {
+            break;
+        }
+        text += (text.empty() ? "" : "\n") + name;
+    }
+    return text;
+}
+
+std::vector<std::string> splitNames(std::string_view text)
+{
+    std::vector<std::string> names;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        names.emplace_back(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view {} : text.substr(end + 1);
+    }
+    return names;
+}
+
+} // namespace
+
+std::string Records::classUsed(const std::string &place, const std::vector<std::string> &names)
+{
+    const std::vector<Line> book = view(kClassBookDocument, 4);
+    std::vector<KnownClass> known;
+    for (const Line &line : book) {
+        known.push_back({line[0], line[2], splitNames(line[3])});
+    }
+    std::optional<std::string> id = ClassIdentity(known, place, names);
+    std::optional<std::string> earlierPlace;
+    if (!id) {
+        // A class first used before classes had their own settings is known by its place.
+        std::string fresh = place;
+        for (int n = 2; std::any_of(
+                 known.begin(), known.end(), [&fresh](const KnownClass &other) { return other.id == fresh; });
+             ++n) {
+            fresh = place + "#" + std::to_string(n);
+        }
+        id = fresh;
+    } else {
+        for (const KnownClass &other : known) {
+            if (other.id == *id && other.place != place) {
+                earlierPlace = other.place;
+            }
+        }
+    }
+    const std::string joined = joinedNames(names);
+    const auto mine
+        = std::find_if(book.begin(), book.end(), [&id](const Line &line) { return line[0] == *id; });
+    if (mine == book.end() || (*mine)[2] != place || (*mine)[3] != joined) {
+        change(kClassBookDocument, 4, [id = *id, place, joined](std::vector<Line> &lines) {
+            const auto found
+                = std::find_if(lines.begin(), lines.end(), [&id](const Line &line) { return line[0] == id; });
+            Line entry {id, "0", place, joined};
+            if (found != lines.end()) {
+                entry[1] = (*found)[1];
+                lines.erase(found);
+            }
+            lines.insert(lines.begin(), std::move(entry));
+            if (lines.size() > kKnownClasses) {
+                lines.resize(kKnownClasses);
+            }
+        });
+    }
+    const std::vector<Line> recent = view(kClassesDocument, 2);
+    if (!recent.empty() && recent.front()[1] == place && !earlierPlace) {
+        // The class of the last lesson again: nothing to write, and no wait for the disk as the window opens.
+        return *id;
+    }
+    change(kClassesDocument, 2, [place, earlierPlace](std::vector<Line> &lines) {
+        Line entry {"0", place};
+        const auto found = std::find_if(
+            lines.begin(), lines.end(), [&place](const Line &line) { return line[1] == place; });
+        if (found != lines.end()) {
+            entry = std::move(*found);
+            lines.erase(found);
+        }
+        // The same class reached from another place is offered once, where it is now.
+        if (earlierPlace) {
+            std::erase_if(lines, [&earlierPlace](const Line &line) { return line[1] == *earlierPlace; });
+        }
+        lines.insert(lines.begin(), std::move(entry));
+        if (lines.size() > kRecentClasses) {
+            lines.resize(kRecentClasses);
+        }
+    });
+    return *id;
+}
+
+bool Records::fair(const std::string &classId)
+{
+    for (const Line &line : view(kClassBookDocument, 4)) {
+        if (line[0] == classId) {
+            return line[1] == "1";
+        }
+    }
+    // Kept in the recent list before each class had its own settings.
+    for (const Line &line : view(kClassesDocument, 2)) {
+        if (line[1] == classId) {
+            return line[0] == "1";
         }
     }
     return false;
 }
 
-void Records::setFair(const std::string &path, bool on)
+void Records::setFair(const std::string &classId, bool on)
 {
-    std::vector<Line> lines = load(kClassesDocument, 2);
-    const auto found
-        = std::find_if(lines.begin(), lines.end(), [&path](const Line &line) { return line[1] == path; });
-    if (found != lines.end()) {
-        (*found)[0] = on ? "1" : "0";
-    } else {
-        lines.insert(lines.begin(), Line {on ? "1" : "0", path});
-    }
-    save(kClassesDocument, lines);
+    change(kClassBookDocument, 4, [classId, on](std::vector<Line> &lines) {
+        const auto found = std::find_if(
+            lines.begin(), lines.end(), [&classId](const Line &line) { return line[0] == classId; });
+        if (found != lines.end()) {
+            (*found)[1] = on ? "1" : "0";
+        } else {
+            lines.insert(lines.begin(), Line {classId, on ? "1" : "0", classId, ""});
+        }
+    });
 }
 
-std::vector<Draw> Records::history(const std::string &path)
+std::vector<Draw> Records::history(const std::string &classId)
 {
+    appendDraws();
     std::vector<Draw> draws;
-    for (Line &line : load(kHistoryDocument, 3)) {
-        if (line[1] == path) {
+    for (Line &line : view(kHistoryDocument, 3)) {
+        if (line[1] == classId) {
             draws.push_back({std::move(line[0]), std::move(line[1]), std::move(line[2])});
         }
     }
@@ -286,54 +493,89 @@ std::vector<Draw> Records::history(const std::string &path)
 
 void Records::recordDraw(const Draw &draw)
 {
-    std::vector<Line> lines = load(kHistoryDocument, 3);
-    lines.push_back({draw.time, draw.path, draw.name});
-    if (lines.size() > kHistoryLimit) {
-        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(lines.size() - kHistoryLimit));
-    }
-    save(kHistoryDocument, lines);
+    m_unappended += joined({draw.time, draw.path, draw.name});
+    appendDraws();
 }
 
-void Records::clearHistory(const std::string &path)
+void Records::appendDraws()
 {
-    std::vector<Line> lines = load(kHistoryDocument, 3);
-    std::erase_if(lines, [&path](const Line &line) { return line[1] == path; });
-    save(kHistoryDocument, lines);
+    if (m_unappended.empty()) {
+        return;
+    }
+    // Read once a session before the first draw goes in: draws appended to a damaged history would be set
+    // aside with it, and one that cannot be read now is not touched.
+    if (!m_historyChecked) {
+        if (!load(kHistoryDocument, 3)) {
+            return;
+        }
+        m_historyChecked = true;
+    }
+    // Only the new lines are written: the cost of a draw does not grow with the year's draws.
+    const Store::Appended appended
+        = m_store.append(kHistoryDocument, header(kHistoryDocument) + "\n", m_unappended);
+    if (appended.written == Store::Written::Refused) {
+        if (m_store.fetch(kHistoryDocument).found == Store::Found::Unreadable) {
+            // Held by another program: the draws wait in memory and go with the next one.
+            unreadable(kHistoryDocument);
+            m_historyChecked = false;
+        } else {
+            m_unappended.clear();
+            refused();
+        }
+        return;
+    }
+    m_unappended.clear();
+    if (appended.size > kHistoryCompactBytes) {
+        change(kHistoryDocument, 3, [](std::vector<Line> &lines) {
+            if (lines.size() > kHistoryLimit) {
+                lines.erase(
+                    lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(lines.size() - kHistoryLimit));
+            }
+        });
+    }
 }
 
-std::vector<std::string> Records::round(const std::string &path)
+void Records::clearHistory(const std::string &classId)
+{
+    appendDraws();
+    change(kHistoryDocument, 3, [classId](std::vector<Line> &lines) {
+        std::erase_if(lines, [&classId](const Line &line) { return line[1] == classId; });
+    });
+}
+
+std::vector<std::string> Records::round(const std::string &classId)
 {
     std::vector<std::string> names;
-    for (Line &line : load(kRoundDocument, 2)) {
-        if (line[0] == path) {
+    for (Line &line : view(kRoundDocument, 2)) {
+        if (line[0] == classId) {
             names.push_back(std::move(line[1]));
         }
     }
     return names;
 }
 
-void Records::addToRound(const std::string &path, const std::vector<std::string> &names)
+void Records::addToRound(const std::string &classId, const std::vector<std::string> &names)
 {
     if (names.empty()) {
         return;
     }
-    std::vector<Line> lines = load(kRoundDocument, 2);
-    for (const std::string &name : names) {
-        lines.push_back({path, name});
-    }
-    // A round holds each name of a class once.
-    std::erase_if(
-        lines, [&, seen = std::map<std::pair<std::string, std::string>, int>()](const Line &line) mutable {
-            return ++seen[{line[0], line[1]}] > 1;
-        });
-    save(kRoundDocument, lines);
+    change(kRoundDocument, 2, [classId, names](std::vector<Line> &lines) {
+        for (const std::string &name : names) {
+            lines.push_back({classId, name});
+        }
+        // A round holds each name of a class once.
+        std::erase_if(lines,
+            [&, seen = std::map<std::pair<std::string, std::string>, int>()](const Line &line) mutable {
+                return ++seen[{line[0], line[1]}] > 1;
+            });
+    });
 }
 
-void Records::clearRound(const std::string &path)
+void Records::clearRound(const std::string &classId)
 {
-    std::vector<Line> lines = load(kRoundDocument, 2);
-    std::erase_if(lines, [&path](const Line &line) { return line[0] == path; });
-    save(kRoundDocument, lines);
+    change(kRoundDocument, 2, [classId](std::vector<Line> &lines) {
+        std::erase_if(lines, [&classId](const Line &line) { return line[0] == classId; });
+    });
 }
 
 HistoryView MakeHistoryView(

@@ -4,6 +4,9 @@
 #include "window/store.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +24,15 @@ inline constexpr std::size_t kRecordFieldLimit = 4096;
 inline constexpr std::string_view kClassesDocument = "classes";
 inline constexpr std::string_view kHistoryDocument = "history";
 inline constexpr std::string_view kRoundDocument = "round";
+// Each class's own: its id, whether its draws are fair across lessons, its last place, its names.
+inline constexpr std::string_view kClassBookDocument = "classbook";
+// Classes whose own settings are kept, however many the recent list holds.
+inline constexpr std::size_t kKnownClasses = 2000;
+// The history is appended to; past this size it is rewritten with its newest kHistoryLimit draws.
+inline constexpr std::uint64_t kHistoryCompactBytes = 4 * 1024 * 1024;
 
-// A class list the teacher used, by its full path, and whether its draws are fair across lessons.
+// A class list the teacher used, by where it was read (see ClassKey), and whether its draws are fair
+// across lessons.
 struct ClassEntry
 {
     std::string path;
@@ -34,7 +44,7 @@ struct Draw
 {
     // yyyy-MM-dd HH:mm:ss on the wall clock.
     std::string time;
-    // The class list's full path.
+    // The class (see ClassIdentity): the place its list was first read.
     std::string path;
     std::string name;
 
@@ -67,30 +77,33 @@ struct StoreNotice
     std::string detail;
 };
 
-// What the program remembers across lessons, over the store: the recent classes, the draws, and the
-// names out of the current fair round. Each change reads the document again and lays itself over it, so
-// two copies of the program lose nothing either wrote. A document that cannot be read is set aside and
-// started afresh.
+// What the program remembers across lessons, over the store: the recent classes (by where their lists
+// were read), each class's own settings and names, the draws, and the names out of the current fair
+// round. Each change reads the document again and lays itself over it, so two copies of the program lose
+// nothing either wrote; draws are appended. A document that cannot be read is set aside and started
+// afresh; one that is there but cannot be read now is never written over: changes wait in memory.
 class Records
 {
 public:
     explicit Records(Store &store);
 
+    // The places of the classes used last, newest first, each with whether its draws are fair.
     [[nodiscard]] std::vector<ClassEntry> classes();
-    // The class is the newest; the oldest beyond kRecentClasses is forgotten.
-    void classUsed(const std::string &path);
-    [[nodiscard]] bool fair(const std::string &path);
-    void setFair(const std::string &path, bool on);
+    // The list at PLACE holding NAMES is in use: gives its class (see ClassIdentity), remembered as the
+    // newest. Nothing is written when it is the class of the last lesson, read where it was then.
+    std::string classUsed(const std::string &place, const std::vector<std::string> &names);
+    [[nodiscard]] bool fair(const std::string &classId);
+    void setFair(const std::string &classId, bool on);
 
     // The class's draws, oldest first.
-    [[nodiscard]] std::vector<Draw> history(const std::string &path);
+    [[nodiscard]] std::vector<Draw> history(const std::string &classId);
     void recordDraw(const Draw &draw);
-    void clearHistory(const std::string &path);
+    void clearHistory(const std::string &classId);
 
     // The names drawn in the class's current fair round.
-    [[nodiscard]] std::vector<std::string> round(const std::string &path);
-    void addToRound(const std::string &path, const std::vector<std::string> &names);
-    void clearRound(const std::string &path);
+    [[nodiscard]] std::vector<std::string> round(const std::string &classId);
+    void addToRound(const std::string &classId, const std::vector<std::string> &names);
+    void clearRound(const std::string &classId);
 
     // What has gone wrong since it was last asked, each kind said once a session.
     [[nodiscard]] std::optional<StoreNotice> takeNotice();
@@ -100,18 +113,47 @@ public:
 
 private:
     using Line = std::vector<std::string>;
-    // The document's lines of fields; a damaged one is set aside and read as empty.
-    [[nodiscard]] std::vector<Line> load(std::string_view name, std::size_t fields);
+    using Change = std::function<void(std::vector<Line> &)>;
+    // The document's lines of fields; a damaged one is set aside and read as empty; nothing when it is
+    // there but cannot be read now.
+    [[nodiscard]] std::optional<std::vector<Line>> load(std::string_view name, std::size_t fields);
+    // The document as it is with the changes that wait for it; those are written now if it can be read.
+    [[nodiscard]] std::vector<Line> view(std::string_view name, std::size_t fields);
+    // Reads the document, lays the change over it and writes it; or keeps the change for later.
+    void change(std::string_view name, std::size_t fields, Change change);
     void save(std::string_view name, const std::vector<Line> &lines);
+    void refused();
+    void unreadable(std::string_view name);
+    // Draws waiting to be appended go first.
+    void appendDraws();
 
     Store &m_store;
     std::optional<StoreNotice> m_notice;
     bool m_damageSaid = false;
     bool m_refused = false;
     bool m_refusalSaid = false;
+    bool m_unreadableSaid = false;
+    // Changes made while their document could not be read, in order.
+    std::map<std::string, std::vector<Change>, std::less<>> m_waiting;
+    // Draws not yet appended, as lines of the history.
+    std::string m_unappended;
+    // The history has been read whole once this session.
+    bool m_historyChecked = false;
     // The time in the name of a document set aside.
     std::string m_asideTime;
 };
+
+// Which remembered class a list is: the one whose names are mostly the same (at least half of the
+// longer list's), wherever its list was read; else the one last read at that place; else none.
+// KNOWN: each class's id, last place and names.
+struct KnownClass
+{
+    std::string id;
+    std::string place;
+    std::vector<std::string> names;
+};
+[[nodiscard]] std::optional<std::string> ClassIdentity(
+    const std::vector<KnownClass> &known, const std::string &place, const std::vector<std::string> &names);
 
 // What the history window shows for a class: texts only, laid out by each host.
 struct HistoryView

@@ -23,7 +23,7 @@ Settings::Settings(Store &store)
 
 void Settings::load()
 {
-    m_values = parse(m_store.read(kDocument).value_or(std::string()));
+    m_values = parse(m_store.fetch(kDocument).text);
 }
 
 std::string Settings::text(std::string_view key, std::string_view fallback) const
@@ -56,12 +56,21 @@ bool Settings::set(std::string_view key, std::string_view value)
         return false;
     }
     m_values[std::string(key)] = value;
-    // What another copy of the program wrote since we read stays; our one key is laid over it.
-    Values stored = parse(m_store.read(kDocument).value_or(std::string()));
-    stored[std::string(key)] = value;
+    m_unsaved[std::string(key)] = value;
+    // What another copy of the program wrote since we read stays; our keys are laid over it. A document
+    // that is there but cannot be read now is not written over: the change waits for the next one.
+    Store::Document document = m_store.fetch(kDocument);
+    if (document.found == Store::Found::Unreadable) {
+        return false;
+    }
+    Values stored = parse(document.text);
+    for (const auto &[unsavedKey, unsavedValue] : m_unsaved) {
+        stored[unsavedKey] = unsavedValue;
+    }
     if (m_store.write(kDocument, format(stored)) == Store::Written::Refused) {
         return false;
     }
+    m_unsaved.clear();
     for (auto &[storedKey, storedValue] : stored) {
         m_values.insert_or_assign(storedKey, storedValue);
     }

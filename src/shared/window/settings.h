@@ -44,6 +44,8 @@ private:
 
     Store &m_store;
     Values m_values;
+    // Changes not yet written: the document could not be read when they were made.
+    Values m_unsaved;
 };
 
 } // namespace window

@@ -36,4 +36,12 @@ std::string StoreRefusedDetail(std::string_view place)
         + "。程序照常使用，但关闭后不会记住班级、抽签记录和设置。";
 }
 
+std::string StoreUnreadableDetail(std::string_view place, std::string_view name)
+{
+    return "记录“" + std::string(name)
+        + "”在，但现在读不到（是否正被备份或杀毒程序占用，或 U 盘没有响应？）："
+          "这节课的记录先留在内存里，能读到时再写入，原来的记录不会被覆盖。位置："
+        + std::string(place);
+}
+
 } // namespace window

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/texts.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,12 +34,11 @@ struct StorePlace
 [[nodiscard]] std::optional<std::string> XdgStoreFolder(
     const std::optional<std::string> &stateHome, const std::optional<std::string> &home);
 
-// What the prompt says, once, when the memory cannot be used; the details go to writeError.
-inline constexpr std::string_view kStoreDamagedNotice = "记录已损坏，重新开始";
-inline constexpr std::string_view kStoreRefusedNotice = "无法保存记录";
+// What the prompt says, once, when the memory cannot be used (texts.h); the details go to writeError.
 
 [[nodiscard]] std::string StoreDamagedDetail(
     std::string_view place, std::string_view name, std::string_view asideName);
 [[nodiscard]] std::string StoreRefusedDetail(std::string_view place);
+[[nodiscard]] std::string StoreUnreadableDetail(std::string_view place, std::string_view name);
 
 } // namespace window

@@ -22,6 +22,11 @@ inline constexpr std::string_view kTimeUpText = "时间到！";
 inline constexpr std::string_view kWarningDescription = "快到时间了";
 inline constexpr std::string_view kOvertimeDescription = "已超时";
 
+// What the prompt says, once, when the records cannot be used as they should.
+inline constexpr std::string_view kStoreDamagedNotice = "记录已损坏，重新开始";
+inline constexpr std::string_view kStoreRefusedNotice = "无法保存记录";
+inline constexpr std::string_view kStoreUnreadableNotice = "记录暂时读不到，先记在内存里";
+
 // The window's menu, in its order.
 inline constexpr std::string_view kFullScreenMenuText = "全屏显示";
 inline constexpr std::string_view kFullScreenKey = "F11";
@@ -33,6 +38,7 @@ inline constexpr std::string_view kOvertimeMenuText = "超时后正计时";
 inline constexpr std::string_view kAlarmSoundMenuText = "提示音";
 inline constexpr std::string_view kClassesMenuText = "班级";
 inline constexpr std::string_view kFairMenuText = "跨课不重复";
+inline constexpr std::string_view kNewRoundMenuText = "开始新一轮…";
 inline constexpr std::string_view kHistoryMenuText = "抽签记录…";
 // The item that has each drawn name read aloud, and what it says where the system has no Chinese voice.
 inline constexpr std::string_view kReadAloudMenuText = "朗读抽中的名字";
@@ -59,12 +65,15 @@ inline constexpr std::string_view kChooseListAnswer = "选择名单…";
 inline constexpr std::string_view kQuitAnswer = "退出";
 inline constexpr std::string_view kClearAnswer = "清空";
 inline constexpr std::string_view kCancelAnswer = "取消";
+inline constexpr std::string_view kNewRoundAnswer = "开始新一轮";
 
 // The file chooser for another class list.
 inline constexpr std::string_view kChooseListTitle = "选择班级名单";
 
 // The credits box, before the designer's name and the date.
 inline constexpr std::string_view kCreditsText = "程序设计 ";
+inline constexpr std::string_view kNewRoundQuestion
+    = "让“{class}”的每个名字都重新可以抽到吗？跨课不重复会从头开始，之前抽过的名字也会再抽到。";
 inline constexpr std::string_view kClearHistoryQuestion = "清空“{class}”的全部抽签记录吗？清空后不能恢复。";
 inline constexpr std::string_view kExportFailed = "无法保存抽签记录。\n位置：{path}\n\n"
                                                   "请换一个文件夹或文件名再试（文件是否正被 Excel 打开？）。";

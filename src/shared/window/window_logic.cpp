@@ -119,6 +119,9 @@ void WindowLogic::messageClosed(Message message, Answer answer)
     case Message::ClearHistory:
         m_records.clearAnswered(answer, m_draw.roster());
         break;
+    case Message::NewRound:
+        m_records.newRoundAnswered(answer, m_draw.roster());
+        break;
     case Message::LoadError:
         m_classes.loadErrorClosed(answer);
         return;
@@ -229,6 +232,9 @@ void WindowLogic::menuChosen(const MenuChoice &choice)
         break;
     case Command::FairRounds:
         m_records.toggleFair(m_draw.roster());
+        break;
+    case Command::NewRound:
+        m_records.newRoundAsked();
         break;
     case Command::History:
         m_records.showHistory(m_draw.roster());
