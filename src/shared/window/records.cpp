@@ -408,13 +408,20 @@ std::string Records::classUsed(const std::string &place, const std::vector<std::
         }
     }
     const std::string joined = joinedNames(names);
+    // A class first used before classes had their own settings keeps its mark from the recent list.
+    std::string legacyFair = "0";
+    for (const Line &line : view(kClassesDocument, 2)) {
+        if (line[1] == *id) {
+            legacyFair = line[0];
+        }
+    }
     const auto mine
         = std::find_if(book.begin(), book.end(), [&id](const Line &line) { return line[0] == *id; });
     if (mine == book.end() || (*mine)[2] != place || (*mine)[3] != joined) {
-        change(kClassBookDocument, 4, [id = *id, place, joined](std::vector<Line> &lines) {
+        change(kClassBookDocument, 4, [id = *id, place, joined, legacyFair](std::vector<Line> &lines) {
             const auto found
                 = std::find_if(lines.begin(), lines.end(), [&id](const Line &line) { return line[0] == id; });
-            Line entry {id, "0", place, joined};
+            Line entry {id, legacyFair, place, joined};
             if (found != lines.end()) {
                 entry[1] = (*found)[1];
                 lines.erase(found);
