@@ -25,7 +25,6 @@ FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtu
 CAPTION = "Ostrevane课堂教学工具——抽签&倒计时程序"
 TITLE = "Ostrevane"
 SMALL_TITLE = "Ostrevane 小窗口"
-HISTORY_TITLE = "抽签记录 - student"
 
 
 def die_with_parent():
@@ -581,7 +580,7 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(app.small_labels()[0], "0:00:00")
 
     def test_draws_remembered_from_the_last_lesson(self):
-        names = ["Ann", "Bob", "Cy", "Dee", "Eve"]
+        names = ["Ann", "Bob", "Cy", "Dee", "Eve", "Fay", "Gus", "Hal"]
         class_list = ("\r\n".join(names) + "\r\n").encode()
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
@@ -590,17 +589,23 @@ class EndToEnd(unittest.TestCase):
         app.window()
         app.choose_from_menu("跨课不重复")
         earlier = []
-        for _ in range(2):
+        for _ in range(4):
             app.click("Command4")
             earlier.append(app.settled_name())
+        # 复位 makes everybody drawable in this lesson, and leaves the round across lessons as it was.
+        app.click("Command2")
         self.assertEqual(app.close_window(), 0)
 
-        # The next lesson, on the same computer.
-        app = App(None, folder=folder)
+        # The next lesson, on the same computer, from a copy of the class's folder at another place (another
+        # drive letter, a renamed folder): the same class, its round and its draws.
+        elsewhere = tempfile.TemporaryDirectory()
+        self.addCleanup(elsewhere.cleanup)
+        app = App(class_list, folder=elsewhere, environment={"XDG_STATE_HOME": os.path.join(folder.name, "state")})
         self.addCleanup(app.close)
         app.window()
         app.choose_from_menu("抽签记录…")
-        history = wait_for(lambda: next((w for w in app.top_levels() if w.name == HISTORY_TITLE and showing(w)),
+        title = "抽签记录 - " + os.path.basename(elsewhere.name)
+        history = wait_for(lambda: next((w for w in app.top_levels() if w.name == title and showing(w)),
                                         None), what="the history window")
         counts = {row[0]: row[1] for row in app.table(history, 3) if row[0]}
         self.assertEqual(counts, {name: "1" if name in earlier else "0" for name in names})

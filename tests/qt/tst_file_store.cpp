@@ -72,6 +72,32 @@ private Q_SLOTS:
         QCOMPARE(window::Records(store).history("/c/1.txt").size(), 1u);
     }
 
+    // A file that is there but cannot be opened is told from one that is not there, so it is never
+    // taken for missing and written over.
+    void aFileThatCannotBeReadIsNotMissing()
+    {
+        QTemporaryDir dir;
+        qtfront::FileStore store(dir.path());
+        QCOMPARE(store.fetch("history").found, window::Store::Found::Missing);
+        // A folder where the file should be: it is there, and no open for reading succeeds.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("history")));
+        QCOMPARE(store.fetch("history").found, window::Store::Found::Unreadable);
+        QVERIFY(!store.read("history"));
+    }
+
+    // Two copies of the program append their draws to one file: both are kept, the header once.
+    void twoWritersAppendTheirOwnLines()
+    {
+        QTemporaryDir dir;
+        qtfront::FileStore first(dir.path());
+        qtfront::FileStore second(dir.path());
+        QCOMPARE(first.append("history", "head\n", "a\n").written, window::Store::Written::Kept);
+        QCOMPARE(second.append("history", "head\n", "b\n").written, window::Store::Written::Kept);
+        const auto last = first.append("history", "head\n", "c\n");
+        QCOMPARE(last.size, std::uint64_t(11));
+        QCOMPARE(*second.read("history"), "head\na\nb\nc\n"s);
+    }
+
     void thePortableFolderBesideTheProgramComesFirst()
     {
         QTemporaryDir state;

@@ -413,6 +413,154 @@ private Q_SLOTS:
         QCOMPARE(lesson.drawable(), 3);
     }
 
+    // A document that is there but cannot be read at that moment (a backup holding it, a slow drive) is
+    // never written over: the lesson goes on, what happens waits in memory and is written once it can be
+    // read again, and the teacher hears of it once.
+    void anUnreadableDocumentIsNeverWrittenOver_data()
+    {
+        QTest::addColumn<std::string>("document");
+        QTest::newRow("the history") << "history"s;
+        QTest::newRow("the recent classes") << "classes"s;
+        QTest::newRow("the classes' own settings") << "classbook"s;
+        QTest::newRow("the fair round") << "round"s;
+        QTest::newRow("the settings") << "settings"s;
+    }
+    void anUnreadableDocumentIsNeverWrittenOver()
+    {
+        QFETCH(std::string, document);
+        window::MemoryStore store;
+        {
+            Lesson lesson(store);
+            lesson.rig.host.fakeFiles.entries["/other/7班.txt"].bytes = "Zed\nYu\n";
+            lesson.start();
+            lesson.rig.logic.menuChosen({Command::FairRounds});
+            lesson.rig.logic.menuChosen({Command::Overtime});
+            lesson.draw();
+            lesson.rig.logic.listDropped("/other/7班.txt");
+            lesson.rig.logic.listDropped("/class/student.txt");
+        }
+        const std::string before = store.documents.at(document);
+        store.unreadable.insert(document);
+        Lesson lesson(store);
+        lesson.rig.host.fakeFiles.entries["/third/8班.txt"].bytes = "Uma\nVic\n";
+        QVERIFY(lesson.start());
+        lesson.draw();
+        lesson.draw();
+        lesson.rig.logic.menuChosen({Command::Overtime});
+        lesson.rig.logic.listDropped("/third/8班.txt");
+        lesson.rig.logic.listDropped("/class/student.txt");
+        lesson.draw();
+        QCOMPARE(store.documents.at(document), before);
+        QVERIFY(!store.documents.contains(document + ".damaged-20261215-080000"));
+        // Said once, on the prompt and in full to the log.
+        QCOMPARE(lesson.rig.host.errors.size(), 1u);
+        QVERIFY2(lesson.rig.host.errors[0].find("“" + document + "”") != std::string::npos,
+            lesson.rig.host.errors[0].c_str());
+        QVERIFY(std::find(lesson.rig.host.calls.begin(), lesson.rig.host.calls.end(),
+                    "caption Label3 " + std::string(window::kStoreUnreadableNotice))
+            != lesson.rig.host.calls.end());
+        // The lesson goes on with what could be read: without the classes' own settings it does not know
+        // the class is fair, without the round it does not know who was drawn before this lesson.
+        QCOMPARE(lesson.rig.logic.isFair(), document != "classbook");
+        QCOMPARE(lesson.drawable(), document == "classbook" ? 4 : document == "round" ? 2 : 1);
+
+        // Readable again: what waited is written, over what the document held.
+        store.unreadable.erase(document);
+        lesson.draw();
+        lesson.rig.logic.menuChosen({Command::Overtime});
+        QVERIFY(store.documents.at(document) != before);
+        window::Records records(store);
+        QCOMPARE(records.history("/class/student.txt").size(), 5u);
+        QVERIFY(records.fair("/class/student.txt"));
+        QCOMPARE(records.classes().front().path, "/class/student.txt"s);
+        QCOMPARE(records.classes().size(), 3u);
+    }
+
+    // Each class keeps its own 跨课不重复, however many classes a teacher has.
+    void sixtyClassesKeepTheirToggles()
+    {
+        window::MemoryStore store;
+        const auto listOf = [](int i) {
+            const std::string n = std::to_string(i);
+            return "A" + n + "\nB" + n + "\nC" + n + "\n";
+        };
+        for (int i = 0; i < 60; ++i) {
+            Lesson lesson(store, listOf(i));
+            lesson.rig.host.fakeFiles.entries.clear();
+            lesson.rig.host.fakeFiles.entries["/c" + std::to_string(i) + "/student.txt"].bytes = listOf(i);
+            QVERIFY(lesson.start("/c" + std::to_string(i) + "/student.txt"));
+            if (i % 2 == 0) {
+                lesson.rig.logic.menuChosen({Command::FairRounds});
+            }
+        }
+        for (int i = 0; i < 60; ++i) {
+            Lesson lesson(store, listOf(i));
+            lesson.rig.host.fakeFiles.entries.clear();
+            lesson.rig.host.fakeFiles.entries["/c" + std::to_string(i) + "/student.txt"].bytes = listOf(i);
+            QVERIFY(lesson.start("/c" + std::to_string(i) + "/student.txt"));
+            QCOMPARE(lesson.rig.logic.isFair(), i % 2 == 0);
+        }
+    }
+
+    // A class is its pupils: reached from another place it is the same class, its round and history
+    // with it; two lists of other pupils are two classes, whatever their files are called.
+    void aClassIsKnownWhereverItsListIs_data()
+    {
+        QTest::addColumn<std::string>("first");
+        QTest::addColumn<std::string>("firstList");
+        QTest::addColumn<std::string>("second");
+        QTest::addColumn<std::string>("secondList");
+        QTest::addColumn<bool>("same");
+        const std::string five = kFiveNames;
+        QTest::newRow("another drive or mount point")
+            << "/media/usb/7班/student.txt"s << five << "/mnt/stick/7班/student.txt"s << five << true;
+        QTest::newRow("a renamed and moved folder")
+            << "/a/七年级3班/student.txt"s << five << "/b/初一3班/student.txt"s << five << true;
+        QTest::newRow("another letter case")
+            << "/d/7班/student.txt"s << five << "/D/7班/STUDENT.TXT"s << five << true;
+        QTest::newRow("a pupil joined") << "/a/7班.txt"s << five << "/a/7班.txt"s << five + "Fay\n" << true;
+        QTest::newRow("two pupils left") << "/a/7班.txt"s << five << "/a/7班.txt"s
+                                         << "Ann\nBob\nCy\n"s << true;
+        QTest::newRow("two student.txt classes") << "/a/7班/student.txt"s << five << "/a/8班/student.txt"s
+                                                 << "Gus\nHal\nIda\nJo\nKim\n"s << false;
+        QTest::newRow("another list in the same file") << "/a/student.txt"s << five << "/a/student.txt"s
+                                                       << "Gus\nHal\nIda\nJo\nKim\n"s << false;
+    }
+    void aClassIsKnownWhereverItsListIs()
+    {
+        QFETCH(std::string, first);
+        QFETCH(std::string, firstList);
+        QFETCH(std::string, second);
+        QFETCH(std::string, secondList);
+        QFETCH(bool, same);
+        window::MemoryStore store;
+        {
+            Lesson lesson(store, firstList);
+            lesson.rig.host.fakeFiles.entries.clear();
+            lesson.rig.host.fakeFiles.entries[first].bytes = firstList;
+            QVERIFY(lesson.start(first));
+            lesson.rig.logic.menuChosen({Command::FairRounds});
+            lesson.draw();
+            lesson.draw();
+        }
+        Lesson lesson(store, secondList);
+        lesson.rig.host.fakeFiles.entries.clear();
+        lesson.rig.host.fakeFiles.entries[second].bytes = secondList;
+        QVERIFY(lesson.start(second));
+        QCOMPARE(lesson.rig.logic.isFair(), same);
+        const int names = static_cast<int>(std::count(secondList.begin(), secondList.end(), '\n'));
+        if (same && names > 3) {
+            QCOMPARE(lesson.drawable(), names - 2);
+        } else if (!same) {
+            QCOMPARE(lesson.drawable(), names);
+        }
+        lesson.rig.logic.menuChosen({Command::History});
+        QCOMPARE(lesson.rig.host.history->draws.size(), same ? 2u : 0u);
+        // The menu offers the class once, where it is now.
+        const window::MenuItem &classes = lesson.menuItem(window::kClassesMenuText);
+        QCOMPARE(classes.items.size(), first != second && !same ? 2u : 1u);
+    }
+
     void twoCopiesKeepEachOthersDraws()
     {
         window::MemoryStore store;

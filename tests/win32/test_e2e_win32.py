@@ -60,7 +60,6 @@ LABEL_POINTS = {"Label2": (644, 128), "Label1": (100, 50)}
 # Where items stand in the window's menu, counted up from its last (the small window's): Wine's menus cannot
 # be read from another program, so the test goes there with the arrow keys as a person would.
 MENU_ITEMS_FROM_THE_END = {"抽签记录…": 3, "跨课不重复": 4}
-HISTORY_TITLE = "抽签记录 - student"
 
 
 def die_with_parent():
@@ -578,14 +577,19 @@ class ProgramTest(unittest.TestCase):
         app.wait_window()
         app.choose_from_menu("跨课不重复")
         earlier = [app.draw(), app.draw()]
+        # 复位 makes everybody drawable in this lesson, and leaves the round across lessons as it was.
+        app.click("Command2")
         self.assertEqual(app.close_window(), 0)
         self.assertTrue(os.path.isfile(os.path.join(appdata, "Ostrevane", "history")))
 
-        # The next lesson, on the same computer.
-        app = self.start(class_list=None, folder=folder, appdata=appdata)
+        # The next lesson, on the same computer, from a copy of the class's folder at another place (another
+        # drive letter, a renamed folder): the same class, its round and its draws.
+        elsewhere = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-copy-")
+        self.addCleanup(elsewhere.cleanup)
+        app = self.start(folder=elsewhere, appdata=appdata)
         app.wait_window()
         app.choose_from_menu("抽签记录…")
-        app.driver("wait-window", HISTORY_TITLE, 60000)
+        app.driver("wait-window", "抽签记录 - " + os.path.basename(elsewhere.name), 60000)
         names_part, draws_part = app.driver("get-text", 0).split("\n\n")
         counts = {line.split("\t")[0]: line.split("\t")[1] for line in names_part.splitlines()[1:]}
         self.assertEqual(counts, {name: "1" if name in earlier else "0" for name in NAMES})

@@ -31,9 +31,10 @@ std::string Replaced(std::string_view text, std::string_view placeholder, std::s
 
 } // namespace
 
-ClassRecords::ClassRecords(Host &host, Captions &captions)
+ClassRecords::ClassRecords(Host &host, Captions &captions, Settings &settings)
     : m_host(host)
     , m_captions(captions)
+    , m_settings(settings)
     , m_records(host.store())
 {
 }
@@ -96,6 +97,9 @@ void ClassRecords::recordDraw(const std::string &name, const lots::Roster &roste
 {
     const WallTime now = m_host.readWallClock();
     m_records.setNow(now);
+    // What waited for a document that could not be read goes first, where it can now.
+    m_records.saveWaiting();
+    m_settings.saveWaiting();
     m_records.recordDraw({RecordTime(now), m_classId, name});
     if (m_fair) {
         m_records.addToRound(m_classId, {name});
@@ -221,6 +225,9 @@ void ClassRecords::newRoundAnswered(Answer answer, lots::Roster &roster)
 
 void ClassRecords::showNotice()
 {
+    if (m_settings.takeUnreadable()) {
+        m_records.settingsUnreadable(m_host.store().place());
+    }
     std::optional<StoreNotice> notice = m_records.takeNotice();
     if (!notice) {
         return;

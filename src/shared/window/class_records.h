@@ -5,6 +5,7 @@
 #include "window/host.h"
 #include "window/menu.h"
 #include "window/records.h"
+#include "window/settings.h"
 
 #include <optional>
 #include <string>
@@ -19,8 +20,8 @@ class ClassRecords
 {
 public:
     // depends on: the host (the wall clock, the store, the history window and its boxes), the captions
-    // (the prompt's notices and the new round).
-    ClassRecords(Host &host, Captions &captions);
+    // (the prompt's notices and the new round), the settings (whose troubles with the store it tells too).
+    ClassRecords(Host &host, Captions &captions, Settings &settings);
 
     // The program starts: the records' clock is set.
     void start();
@@ -65,6 +66,7 @@ private:
 
     Host &m_host;
     Captions &m_captions;
+    Settings &m_settings;
     Records m_records;
     std::vector<ClassEntry> m_classes;
     std::string m_classPath;

@@ -253,7 +253,7 @@ std::vector<Records::Line> Records::view(std::string_view name, std::size_t fiel
         return lines ? std::move(*lines) : std::vector<Line> {};
     }
     std::vector<Line> shown = lines ? std::move(*lines) : std::vector<Line> {};
-    for (const Change &change : waiting->second) {
+    for (const Change &change : waiting->second.changes) {
         change(shown);
     }
     if (lines) {
@@ -268,11 +268,13 @@ void Records::change(std::string_view name, std::size_t fields, Change change)
 {
     std::optional<std::vector<Line>> lines = load(name, fields);
     if (!lines) {
-        m_waiting[std::string(name)].push_back(std::move(change));
+        Waiting &waiting = m_waiting[std::string(name)];
+        waiting.fields = fields;
+        waiting.changes.push_back(std::move(change));
         return;
     }
     if (const auto waiting = m_waiting.find(name); waiting != m_waiting.end()) {
-        for (const Change &earlier : waiting->second) {
+        for (const Change &earlier : waiting->second.changes) {
             earlier(*lines);
         }
         m_waiting.erase(waiting);
@@ -289,6 +291,27 @@ void Records::save(std::string_view name, const std::vector<Line> &lines)
     }
     if (m_store.write(name, text) == Store::Written::Refused) {
         refused();
+    }
+}
+
+void Records::saveWaiting()
+{
+    std::vector<std::pair<std::string, std::size_t>> names;
+    for (const auto &[name, waiting] : m_waiting) {
+        names.emplace_back(name, waiting.fields);
+    }
+    for (const auto &[name, fields] : names) {
+        (void)view(name, fields);
+    }
+    appendDraws();
+}
+
+void Records::settingsUnreadable(std::string_view place)
+{
+    if (!m_unreadableSaid) {
+        m_unreadableSaid = true;
+        m_notice
+            = StoreNotice {std::string(kStoreUnreadableNotice), StoreUnreadableDetail(place, "settings")};
     }
 }
 

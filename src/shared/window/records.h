@@ -105,6 +105,11 @@ public:
     void addToRound(const std::string &classId, const std::vector<std::string> &names);
     void clearRound(const std::string &classId);
 
+    // What waited for a document that could not be read is written, where it can be now.
+    void saveWaiting();
+    // A document of the settings could not be read: said as the records' own are.
+    void settingsUnreadable(std::string_view place);
+
     // What has gone wrong since it was last asked, each kind said once a session.
     [[nodiscard]] std::optional<StoreNotice> takeNotice();
     [[nodiscard]] bool remembers() const { return !m_refused; }
@@ -133,8 +138,13 @@ private:
     bool m_refused = false;
     bool m_refusalSaid = false;
     bool m_unreadableSaid = false;
-    // Changes made while their document could not be read, in order.
-    std::map<std::string, std::vector<Change>, std::less<>> m_waiting;
+    // Changes made while their document could not be read, in order, with its lines' fields.
+    struct Waiting
+    {
+        std::size_t fields = 0;
+        std::vector<Change> changes;
+    };
+    std::map<std::string, Waiting, std::less<>> m_waiting;
     // Draws not yet appended, as lines of the history.
     std::string m_unappended;
     // The history has been read whole once this session.

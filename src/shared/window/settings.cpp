@@ -23,7 +23,12 @@ Settings::Settings(Store &store)
 
 void Settings::load()
 {
-    m_values = parse(m_store.fetch(kDocument).text);
+    const Store::Document document = m_store.fetch(kDocument);
+    m_values = parse(document.text);
+    if (document.found == Store::Found::Unreadable && !m_unreadableSaid) {
+        m_unreadableSaid = true;
+        m_unreadable = true;
+    }
 }
 
 std::string Settings::text(std::string_view key, std::string_view fallback) const
@@ -61,6 +66,10 @@ bool Settings::set(std::string_view key, std::string_view value)
     // that is there but cannot be read now is not written over: the change waits for the next one.
     Store::Document document = m_store.fetch(kDocument);
     if (document.found == Store::Found::Unreadable) {
+        if (!m_unreadableSaid) {
+            m_unreadableSaid = true;
+            m_unreadable = true;
+        }
         return false;
     }
     Values stored = parse(document.text);
@@ -75,6 +84,14 @@ bool Settings::set(std::string_view key, std::string_view value)
         m_values.insert_or_assign(storedKey, storedValue);
     }
     return true;
+}
+
+void Settings::saveWaiting()
+{
+    if (!m_unsaved.empty()) {
+        const auto [key, value] = *m_unsaved.begin();
+        set(key, value);
+    }
 }
 
 bool Settings::setNumber(std::string_view key, int value)

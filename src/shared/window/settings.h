@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace window {
 
@@ -27,6 +28,10 @@ public:
     bool set(std::string_view key, std::string_view value);
     bool setNumber(std::string_view key, int value);
     bool setFlag(std::string_view key, bool value);
+    // Changes that waited for a document that could not be read are written, if it can be now.
+    void saveWaiting();
+    // Said once when the document is there but cannot be read (its place and name for the log).
+    [[nodiscard]] bool takeUnreadable() { return std::exchange(m_unreadable, false); }
 
     // A setting of the table, as its type reads it; its fallback where nothing readable is stored.
     [[nodiscard]] int value(const SettingSpec &spec) const;
@@ -46,6 +51,8 @@ private:
     Values m_values;
     // Changes not yet written: the document could not be read when they were made.
     Values m_unsaved;
+    bool m_unreadable = false;
+    bool m_unreadableSaid = false;
 };
 
 } // namespace window

@@ -25,7 +25,7 @@ inline constexpr std::string_view kOvertimeDescription = "已超时";
 // What the prompt says, once, when the records cannot be used as they should.
 inline constexpr std::string_view kStoreDamagedNotice = "记录已损坏，重新开始";
 inline constexpr std::string_view kStoreRefusedNotice = "无法保存记录";
-inline constexpr std::string_view kStoreUnreadableNotice = "记录暂时读不到，先记在内存里";
+inline constexpr std::string_view kStoreUnreadableNotice = "记录暂时读不到";
 
 // The window's menu, in its order.
 inline constexpr std::string_view kFullScreenMenuText = "全屏显示";
