@@ -149,6 +149,8 @@ const char *statusName(classlist::ListStatus status)
         return "box: too many names";
     case classlist::ListStatus::NoNameColumn:
         return "box: no name column";
+    case classlist::ListStatus::UnclearNameColumn:
+        return "box: unclear name column";
     case classlist::ListStatus::BrokenWorkbook:
         return "box: damaged";
     case classlist::ListStatus::WorkbookTooLarge:
