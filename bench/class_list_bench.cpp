@@ -124,6 +124,22 @@ std::string odsRepeats()
         {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
 }
 
+// Rows each repeating one cell across far more columns than a sheet has, every row a little different
+// so that the file packs as a real one would: 2,000 rows make about 2 KB, 35,000 about 30 KB.
+std::string odsRepeatedCells(int rows)
+{
+    std::string content
+        = R"(<office:document-content><office:body><office:spreadsheet><table:table table:name="a">)";
+    for (int row = 1; row <= rows; ++row) {
+        content += R"(<table:table-row><table:table-cell table:number-columns-repeated="300000" )"
+                   R"(office:value-type="string"><text:p>x)"
+            + std::to_string(row % 7) + R"(</text:p></table:table-cell></table:table-row>)";
+    }
+    content += R"(</table:table></office:spreadsheet></office:body></office:document-content>)";
+    return packedZip(
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
+}
+
 std::string farCells()
 {
     std::string sheet = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>王小明</t></is></c></row>)";
@@ -149,6 +165,8 @@ const char *statusName(classlist::ListStatus status)
         return "box: too many names";
     case classlist::ListStatus::NoNameColumn:
         return "box: no name column";
+    case classlist::ListStatus::UnclearNameColumn:
+        return "box: unclear name column";
     case classlist::ListStatus::BrokenWorkbook:
         return "box: damaged";
     case classlist::ListStatus::WorkbookTooLarge:
@@ -216,6 +234,12 @@ int main(int argc, char **argv)
     add("text: 4 MiB in one line", "a.txt", std::string(4 << 20, 'a'));
     add("ODS: a row of 16,384 cells repeated 1,048,576 times", "a.ods", odsRepeats());
     add("xlsx: 20,000 cells in the last column, far apart", "a.xlsx", farCells());
+    for (const int rows : {2000, 35000}) {
+        const std::string ods = odsRepeatedCells(rows);
+        add("ODS: " + std::to_string(rows) + " rows of a cell repeated 300,000 times, "
+                + std::to_string((ods.size() + 512) / 1024) + " KiB",
+            "a.ods", ods);
+    }
     for (int i = 1; i < argc; ++i) {
         for (const auto &entry : fs::recursive_directory_iterator(argv[i])) {
             if (entry.is_regular_file()) {

@@ -1,11 +1,12 @@
 // Any file named .csv reads without a crash or a hang. Where the text has no double quote, the records and
 // fields put back together with their separator give the text again, line ends made LF; and the names
-// chosen are never more than a roster holds.
+// chosen are never more than a roster holds, and are a run of rows of one column, as the fields stand.
 #include "classlist/csv.h"
 #include "classlist/names.h"
 #include "lots/roster.h"
 #include "runtime/text_encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -68,6 +69,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (names.names.size() > static_cast<std::size_t>(lots::kRosterSlots)
         || (names.status != classlist::NamesStatus::Loaded && !names.names.empty())) {
         std::abort();
+    }
+    // Whatever column and rows were chosen, the names are one column's fields, consecutive, none made up.
+    if (!names.names.empty() && rows.size() <= 64) {
+        std::size_t width = 0;
+        for (const auto &row : rows) {
+            width = std::max(width, row.size());
+        }
+        const auto fieldAt = [&rows](std::size_t row, std::size_t column) {
+            const std::string_view field = column < rows[row].size() ? rows[row][column] : std::string_view();
+            return field.substr(0, std::min(field.size(), classlist::kMaxNameBytes));
+        };
+        bool found = false;
+        for (std::size_t column = 0; column < width && !found; ++column) {
+            for (std::size_t start = 0; start + names.names.size() <= rows.size() && !found; ++start) {
+                found = true;
+                for (std::size_t i = 0; i < names.names.size() && found; ++i) {
+                    // A name cut at a character's start is the start of its field.
+                    found = fieldAt(start + i, column).starts_with(names.names[i]);
+                }
+            }
+        }
+        if (!found) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -28,7 +28,8 @@ Cell N(std::string text)
     return {std::move(text), true};
 }
 
-// The Chinese code page for just the characters of gbk_no_bom.csv; anything else shows as '?'.
+// The Chinese code page for just the characters of gbk_no_bom.csv and excel_gbk.txt; anything else shows
+// as '?'.
 std::string fakeGbk(std::string_view bytes)
 {
     static const std::map<std::string, std::string, std::less<>> characters = {
@@ -45,6 +46,23 @@ std::string fakeGbk(std::string_view bytes)
         {"\xBB\xAA", "华"},
         {"\xC4\xD0", "男"},
         {"\xC5\xAE", "女"},
+        {"\xBF\xBC", "考"},
+        {"\xC9\xFA", "生"},
+        {"\xD5\xC5", "张"},
+        {"\xC8\xFD", "三"},
+        {"\xCB\xC4", "四"},
+        {"\xC5\xB7", "欧"},
+        {"\xD1\xF4", "阳"},
+        {"\xC4\xC8", "娜"},
+        {"\xD5\xD4", "赵"},
+        {"\xC3\xF4", "敏"},
+        {"\xC1\xAA", "联"},
+        {"\xCF\xB5", "系"},
+        {"\xB5\xE7", "电"},
+        {"\xBB\xB0", "话"},
+        {"\xBA\xCF", "合"},
+        {"\xBC\xC6", "计"},
+        {"\xC8\xCB", "人"},
     };
     std::string text;
     for (std::size_t at = 0; at < bytes.size(); ++at) {
@@ -118,6 +136,56 @@ private Q_SLOTS:
         QFETCH(std::string, text);
         QFETCH(bool, number);
         QCOMPARE(LooksLikeNumber(text), number);
+    }
+
+    void looksLikeName_data()
+    {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<bool>("name");
+        QTest::newRow("two characters") << "李华"s << true;
+        QTest::newRow("four characters, a compound surname") << "欧阳娜娜"s << true;
+        QTest::newRow("aligned with an ideographic space") << "张　三"s << true;
+        QTest::newRow("blanks around") << " 王小明 "s << true;
+        QTest::newRow("joined by a name dot") << "买买提·艾力"s << true;
+        QTest::newRow("a digit telling two pupils apart") << "王小明2"s << true;
+        QTest::newRow("a bracketed part") << "王小明（大）"s << true;
+        QTest::newRow("accented Latin name") << "Zoë Müller"s << true;
+        QTest::newRow("apostrophe and hyphen") << "Anne-Marie O'Brien"s << true;
+        QTest::newRow("surname first, with a comma") << "Müller, Hans"s << true;
+        QTest::newRow("one character") << "王"s << false;
+        QTest::newRow("five characters") << "欧阳娜娜娜"s << false;
+        QTest::newRow("three digits after the name") << "王小明123"s << false;
+        QTest::newRow("a dot first") << "·艾力"s << false;
+        QTest::newRow("sex") << "男"s << false;
+        QTest::newRow("sex, two characters") << "女生"s << false;
+        QTest::newRow("ethnic group") << "汉族"s << false;
+        QTest::newRow("class") << "高一(3)班"s << false;
+        QTest::newRow("class in words") << "高一三班"s << false;
+        QTest::newRow("grade") << "初二年级"s << false;
+        QTest::newRow("total") << "合计"s << false;
+        QTest::newRow("note with a number") << "备注1"s << false;
+        QTest::newRow("teacher") << "李老师"s << false;
+        QTest::newRow("signature with a colon") << "班主任签名："s << false;
+        QTest::newRow("list title") << "学生名单"s << false;
+        QTest::newRow("group") << "第一组"s << false;
+        QTest::newRow("heading word") << "姓　名"s << false;
+        QTest::newRow("student number") << "2023001"s << false;
+        QTest::newRow("code") << "C01"s << false;
+        QTest::newRow("phone number") << "138-0000-0001"s << false;
+        QTest::newRow("Chinese and Latin mixed") << "王Tom"s << false;
+        QTest::newRow("one Latin letter") << "M"s << false;
+        QTest::newRow("English sex") << "Female"s << false;
+        QTest::newRow("English total") << "TOTAL"s << false;
+        QTest::newRow("six words") << "a b c d e f"s << false;
+        QTest::newRow("Latin with a digit") << "Ann2"s << false;
+        QTest::newRow("markup") << "Tom & Jerry"s << false;
+        QTest::newRow("empty") << ""s << false;
+    }
+    void looksLikeName()
+    {
+        QFETCH(std::string, text);
+        QFETCH(bool, name);
+        QCOMPARE(LooksLikeName(text), name);
     }
 
     void choosesNames_data()
@@ -214,6 +282,61 @@ private Q_SLOTS:
         QTest::newRow("only blank cells") << Sheet {{T(" ")}, {}} << loaded << Names {};
         QTest::newRow("only numbers")
             << Sheet {{N("1"), N("2")}, {N("3")}} << NamesStatus::NoNameColumn << Names {};
+        const auto unclear = NamesStatus::UnclearNameColumn;
+        const Sheet exam = {{T("考号"), T("考生姓名"), T("性别")}, {N("101"), T("王小明"), T("男")},
+            {N("102"), T("李华"), T("女")}, {N("103"), T("张三"), T("男")}};
+        QTest::newRow("heading of other words: 考号/考生姓名/性别")
+            << exam << loaded << Names {"王小明", "李华", "张三"};
+        QTest::newRow("English heading over names without numbers") << Sheet {{T("Student"), T("Gender")},
+            {T("Ann Li"), T("F")}, {T("Bob Wu"), T("M")}} << loaded << Names {"Ann Li", "Bob Wu"};
+        QTest::newRow("heading under a title, codes and dates beside") << Sheet {{T("高一(3)班")},
+            {T("编号"), T("学员"), T("生日")}, {T("C01"), T("王小明"), T("2010-03-01")},
+            {T("C02"), T("李华"), T("2010-07-15")}} << loaded << Names {"王小明", "李华"};
+        QTest::newRow("names right of a column of class names")
+            << Sheet {{T("高一(3)班"), T("王小明")}, {T("高一(3)班"), T("李华")}, {T("高一(3)班"), T("张三")}}
+            << loaded << Names {"王小明", "李华", "张三"};
+        QTest::newRow("a column repeating one word is no names") << Sheet {{T("汉"), T("王小明"), T("北京")},
+            {T("汉"), T("李华"), T("北京")}, {T("回"), T("张三"), T("北京")},
+            {T("汉"), T("赵敏"), T("北京")}} << loaded << Names {"王小明", "李华", "张三", "赵敏"};
+        QTest::newRow("title without a heading") << Sheet {{T("高一(3)班学生名单")}, {T("王小明"), T("男")},
+            {T("李华"), T("女")}} << loaded << Names {"王小明", "李华"};
+        QTest::newRow("note, signature and total under the names") << Sheet {{T("姓名"), T("性别")},
+            {T("王小明"), T("男")}, {}, {T("李华"), T("女")}, {T("合计"), T("2人")}, {T("班主任签名：")},
+            {T("制表：李老师")}} << loaded << Names {"王小明", "", "李华"};
+        QTest::newRow("a note in a column beside is no row")
+            << Sheet {{T("学号"), T("姓名")}, {N("1"), T("王小明")}, {T("注：请核对"), T("")}} << loaded
+            << Names {"王小明"};
+        QTest::newRow("second table headed by the same heading") << [&exam] {
+            Sheet rows = exam;
+            rows.push_back({});
+            rows.push_back({T("考号"), T("考生姓名"), T("性别")});
+            rows.push_back({N("201"), T("赵敏"), T("女")});
+            return rows;
+        }() << loaded << Names {"王小明", "李华", "张三"};
+        QTest::newRow("second table with a known heading word under one without") << Sheet {
+            {T("序号"), T("学生名称")}, {N("1"), T("王小明")}, {N("2"), T("李华")}, {},
+            {T("序号"), T("姓名")}, {N("1"), T("张建国")}} << loaded << Names {"王小明", "李华"};
+        QTest::newRow("second table after a blank row and its title") << Sheet {{T("王小明"), T("男")},
+            {T("李华"), T("女")}, {}, {T("高一(4)班")}, {T("张三"), T("男")}}
+                                                                      << loaded << Names {"王小明", "李华"};
+        QTest::newRow("a pupil's row with a number stays above the first name")
+            << Sheet {{T("考号"), T("考生")}, {N("1"), T("缺考")}, {N("2"), T("王小明")}, {N("3"), T("李华")}}
+            << loaded << Names {"缺考", "王小明", "李华"};
+        QTest::newRow("pupils beside parents: the heading decides")
+            << Sheet {{T("家长姓名"), T("考生姓名")}, {T("张建国"), T("张三")}, {T("李伟"), T("李四")}}
+            << loaded << Names {"张三", "李四"};
+        QTest::newRow("first and last names: a tie")
+            << Sheet {{T("First name"), T("Last name")}, {T("Ann"), T("Li")}, {T("Bob"), T("Wu")}} << unclear
+            << Names {};
+        QTest::newRow("two columns of names, no heading: a tie")
+            << Sheet {{T("王小明"), T("张建国")}, {T("李华"), T("李伟")}} << unclear << Names {};
+        QTest::newRow("codes and notes, nothing like names")
+            << Sheet {{T("编码"), T("说明")}, {T("C01"), T("Tom & Jerry")}, {T("C02"), T("<b>")}} << unclear
+            << Names {};
+        QTest::newRow("a stray note is not a column of names")
+            << Sheet {{N("1"), T("王小明"), T("")}, {N("2"), T("李华"), T("转")}, {N("3"), T("张三"), T("")},
+                   {N("4"), T("赵敏"), T("")}, {N("5"), T("欧阳娜娜"), T("请假")}}
+            << loaded << Names {"王小明", "李华", "张三", "赵敏", "欧阳娜娜"};
         QTest::newRow("1001 names under a header") << column(lots::kRosterSlots, "姓名") << loaded << [] {
             Names names;
             for (int i = 1; i <= lots::kRosterSlots; ++i) {
@@ -292,6 +415,25 @@ private Q_SLOTS:
         QTest::newRow("text file in the Chinese code page")
             << "names.txt"s << FixtureBytes("gbk_no_bom.csv") << loaded
             << Names {"学号,姓名,性别", "2023001,王小明,男", "2023002,李华,女"};
+        QTest::newRow("text file: a name with a blank inside stays whole")
+            << "names.txt"s
+            << "王 小明\r\nAnn Li\r\n"s << loaded << Names {"王 小明", "Ann Li"};
+        QTest::newRow("text file: a stray tab at a line's end is kept")
+            << "names.txt"s
+            << "王小明\t\r\n李华\r\n"s << loaded << Names {"王小明\t", "李华"};
+        QTest::newRow("text file: a tab inside one line of three is no table")
+            << "names.txt"s
+            << "王小明\r\n李\t华\r\n张三\r\n"s << loaded << Names {"王小明", "李\t华", "张三"};
+        QTest::newRow("text file that is a table: two columns of names")
+            << "names.txt"s
+            << "王小明\t张建国\r\n李华\t李伟\r\n"s << ListStatus::UnclearNameColumn << Names {};
+        QTest::newRow("text table of 4 MiB of cells") << "names.txt"s << [] {
+            std::string text;
+            while (text.size() < (4u << 20)) {
+                text += "a\tb\n";
+            }
+            return text;
+        }() << ListStatus::WorkbookTooLarge << Names {};
         QTest::newRow("file without an extension") << "names"s
                                                    << "Ann\nBob"s << loaded << Names {"Ann", "Bob"};
         QTest::newRow("extension only in the middle") << "list.csv.txt"s
@@ -373,6 +515,18 @@ private Q_SLOTS:
             << "高一(3)班学生名单,,\r\n学号,姓　名,性别\r\n2023001,张三,男\r\n2023002,李四,男\r\n"
                "2023003,王小明,男\r\n2023004,欧阳娜娜,女\r\n2023005,赵敏,女\r\n"s
             << pupils;
+        QTest::newRow("exam list: 考生姓名 under a title, a signature and a note under the table")
+            << "名单.xlsx"s << FixtureBytes("exam_heading.openpyxl.xlsx") << pupils;
+        QTest::newRow("English headings, phone numbers, dates, a total and a maker under the table")
+            << "名单.xls"s << FixtureBytes("english_heading.xlwt.xls") << pupils;
+        QTest::newRow("school export: 学生名称 beside 家长姓名 and 汉族, next class's table under it")
+            << "名单.ods"s << FixtureBytes("school_export.odfpy.ods") << pupils;
+        QTest::newRow("Excel's Unicode text: UTF-16, a title, 姓名, a note under the table")
+            << "student.txt"s << FixtureBytes("excel_unicode.txt") << pupils;
+        QTest::newRow("Excel's text in the code page: 考号/考生, a total under the table")
+            << "student.txt"s << FixtureBytes("excel_gbk.txt") << pupils;
+        QTest::newRow("WPS text in UTF-8 without a heading")
+            << "student.txt"s << FixtureBytes("wps_utf8_no_heading.txt") << pupils;
         QTest::newRow("CSV without a heading, numbers in quotes")
             << "名单.csv"s
             << "\"2023001\",张三\n\"2023002\",李四\n\"2023003\",王小明\n\"2023004\",欧阳娜娜\n"

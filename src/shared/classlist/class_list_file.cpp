@@ -79,6 +79,9 @@ constexpr std::array<Signature, 6> kNotLists {{
     case NamesStatus::NoNameColumn:
         result.status = ListStatus::NoNameColumn;
         break;
+    case NamesStatus::UnclearNameColumn:
+        result.status = ListStatus::UnclearNameColumn;
+        break;
     }
     return result;
 }
@@ -109,7 +112,40 @@ constexpr std::array<Signature, 6> kNotLists {{
     return result;
 }
 
+[[nodiscard]] ListFileResult FromCsvText(std::string_view text, char separator)
+{
+    std::optional<CsvRows> rows = ParseCsvWithin(text, separator, kMaxSheetCells);
+    if (!rows) {
+        ListFileResult result;
+        result.status = ListStatus::WorkbookTooLarge;
+        result.detail = "the table has more cells than a class list";
+        return result;
+    }
+    return FromNames(NamesFromRows(SheetFromCsv(*rows)));
+}
+
 } // namespace
+
+bool IsTabTable(std::string_view text)
+{
+    std::size_t lines = 0;
+    std::size_t split = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (lots::IsBlankName(line)) {
+            continue;
+        }
+        ++lines;
+        // Something, a tab, something: the cells of a row, not a name's stray tab.
+        const std::size_t firstFilled = line.find_first_not_of(" \t");
+        const std::size_t lastFilled = line.find_last_not_of(" \t");
+        const std::size_t tab = line.find('\t', firstFilled);
+        split += tab != std::string_view::npos && tab < lastFilled ? 1 : 0;
+    }
+    return split > 0 && split * 2 >= lines;
+}
 
 ListFileResult ReadListFile(std::string_view fileName, std::string_view bytes,
     const runtime::LegacyDecoder &legacyDecode, std::string_view sheet)
@@ -147,14 +183,10 @@ ListFileResult ReadListFile(std::string_view fileName, std::string_view bytes,
     }
     const std::string text = runtime::DecodeClassList(bytes, legacyDecode);
     if (HasExtension(fileName, ".csv")) {
-        std::optional<CsvRows> rows = ParseCsvWithin(text, kMaxSheetCells);
-        if (!rows) {
-            ListFileResult result;
-            result.status = ListStatus::WorkbookTooLarge;
-            result.detail = "the CSV file has more cells than a class list";
-            return result;
-        }
-        return FromNames(NamesFromRows(SheetFromCsv(*rows)));
+        return FromCsvText(text, DetectSeparator(text));
+    }
+    if (IsTabTable(text)) {
+        return FromCsvText(text, '\t');
     }
     const lots::LoadResult loaded = lots::LoadRoster(text);
     ListFileResult result;

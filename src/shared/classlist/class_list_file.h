@@ -15,6 +15,8 @@ enum class ListStatus {
     TooManyNames,
     // A CSV file or workbook with only numbers in it.
     NoNameColumn,
+    // A table where no column is plainly the names, or two are alike (see NamesFromRows).
+    UnclearNameColumn,
     // A damaged, encrypted or unreadable workbook.
     BrokenWorkbook,
     // A workbook over the size limits (kMaxArchiveBytes and those of zip.h), or a CSV file over
@@ -43,10 +45,17 @@ struct ListFileResult
 // workbook (ReadOdsRows when it holds content.xml and no xl/workbook.xml, else ReadWorkbookRows), an OLE2
 // compound file as an Excel 97-2003 workbook (ReadXlsRows), PNG, JPEG, GIF, BMP and PDF files are
 // NotAClassList. Any other file named .xlsx, .xlsm, .xls or .ods (in any ASCII case) is NotAClassList; one
-// named .csv is CSV (DecodeClassList, then ParseCsvWithin kMaxSheetCells); the rest is text with one name
-// a line, as lots::LoadRoster splits it. Workbooks and CSV go through NamesFromRows. legacyDecode turns
+// named .csv is CSV (DecodeClassList, then ParseCsvWithin kMaxSheetCells). The rest is text: a table
+// when IsTabTable (as a spreadsheet saves one as text), read as tab-separated CSV; else one name a line,
+// as lots::LoadRoster splits it, and nothing in a line is a cell. Workbooks, CSV and tables go through
+// NamesFromRows. legacyDecode turns
 // text in the Chinese code page into UTF-8 (see runtime::DecodeClassList). A SHEET named is the worksheet
 // read from a workbook; any other file has none, and is NoSuchSheet then.
+// Text saved from a spreadsheet's table: at least half of the lines that are not blank hold a tab with
+// something other than blanks on both sides of it. A list of one name a line with a stray tab (at a
+// line's end, or in a line or two) is no table.
+[[nodiscard]] bool IsTabTable(std::string_view text);
+
 [[nodiscard]] ListFileResult ReadListFile(std::string_view fileName, std::string_view bytes,
     const runtime::LegacyDecoder &legacyDecode, std::string_view sheet = {});
 

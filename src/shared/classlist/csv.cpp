@@ -130,7 +130,12 @@ CsvRows ParseCsv(std::string_view text, char separator)
 
 std::optional<CsvRows> ParseCsvWithin(std::string_view text, std::size_t maxCells)
 {
-    Parsed parsed = Parse(text, DetectSeparator(text), kUnlimited, maxCells);
+    return ParseCsvWithin(text, DetectSeparator(text), maxCells);
+}
+
+std::optional<CsvRows> ParseCsvWithin(std::string_view text, char separator, std::size_t maxCells)
+{
+    Parsed parsed = Parse(text, separator, kUnlimited, maxCells);
     return parsed.whole ? std::optional<CsvRows>(std::move(parsed.rows)) : std::nullopt;
 }
 

@@ -29,5 +29,8 @@ using CsvRows = std::vector<std::vector<std::string>>;
 // The same, counting each record and each field as it is read: nothing once they come to more than
 // maxCells, so a file of empty lines or commas never holds more than that in memory.
 [[nodiscard]] std::optional<CsvRows> ParseCsvWithin(std::string_view text, std::size_t maxCells);
+// The same with the separator given: a text file already known to hold a tab-separated table.
+[[nodiscard]] std::optional<CsvRows> ParseCsvWithin(
+    std::string_view text, char separator, std::size_t maxCells);
 
 } // namespace classlist

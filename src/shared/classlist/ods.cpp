@@ -19,6 +19,9 @@ constexpr std::string_view kMimetypePart = "mimetype";
 constexpr std::string_view kSpreadsheetType = "application/vnd.oasis.opendocument.spreadsheet";
 // Far beyond any sheet; keeps counts of repeated rows and cells from overflowing.
 constexpr std::size_t kMaxPlace = std::size_t {1} << 30;
+// A spreadsheet's own limits (LibreOffice's and Excel's): nothing is placed past them.
+constexpr std::size_t kSheetRows = 1048576;
+constexpr std::size_t kSheetColumns = 16384;
 
 [[nodiscard]] std::size_t Repeats(std::optional<std::string_view> text)
 {
@@ -193,14 +196,17 @@ private:
         const std::size_t column = m_column;
         m_column = std::min(m_column + m_columnRepeats, kMaxPlace);
         Cell cell = m_value ? Cell(*m_value, true) : Cell(m_text);
-        if (cell.text().empty()) {
+        if (cell.text().empty() || m_row >= kSheetRows) {
             return;
         }
-        for (std::size_t i = 0; i < m_columnRepeats && column + i < kMaxSheetCells; ++i) {
+        // Bounded before anything is expanded: by the sheet's last column, and by the cells the sheet can
+        // still take (a row of more could not be placed once). Rows of a cell repeated 300,000 times are
+        // then each a few steps, not 300,000.
+        const std::size_t room = rows.room() > m_cells.size() ? rows.room() - m_cells.size() : 0;
+        const std::size_t columns = column < kSheetColumns ? kSheetColumns - column : 0;
+        const std::size_t repeats = std::min({m_columnRepeats, columns, room});
+        for (std::size_t i = 0; i < repeats; ++i) {
             m_cells.emplace_back(column + i, cell);
-            if (m_cells.size() > kMaxSheetCells) {
-                break;
-            }
         }
     }
 
@@ -208,11 +214,12 @@ private:
     {
         const std::size_t row = m_row;
         m_row = std::min(m_row + m_rowRepeats, kMaxPlace);
+        const std::size_t repeats = row < kSheetRows ? std::min(m_rowRepeats, kSheetRows - row) : 0;
         // A copy of the row that cannot be placed whole ends the repeats: the next would not fit either.
-        for (std::size_t i = 0; i < m_rowRepeats && !m_cells.empty(); ++i) {
+        for (std::size_t i = 0; i < repeats && !m_cells.empty(); ++i) {
             bool placed = true;
             for (const auto &[column, cell] : m_cells) {
-                placed = rows.place(row + i, column, cell) && placed;
+                placed = placed && rows.place(row + i, column, cell);
             }
             if (!placed) {
                 break;

@@ -11,7 +11,9 @@ namespace classlist {
 // none), else the one settings.xml names as active when it is visible, else the first
 // visible table; a table whose style has table:display="false" is hidden. Repeated rows and cells
 // (number-rows-repeated, number-columns-repeated) are placed as often as they repeat while the sheet stays
-// within kMaxSheetCells, and empty ones only move the place of the next. String cells are the text of
+// within kMaxSheetCells and a spreadsheet's 1,048,576 rows and 16,384 columns, bounded by both before
+// any is expanded (work and memory go with the file's size, not with the repeats it claims); empty
+// ones only move the place of the next. String cells are the text of
 // their paragraphs (joined by line breaks, with text:s spaces and tabs, notes left out); floats,
 // percentages, currencies, dates, times and truth values are numeric, their text the stored value. The
 // limits and statuses are those of ReadWorkbookRows; an archive that is another kind of OpenDocument

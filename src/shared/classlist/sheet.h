@@ -111,6 +111,9 @@ public:
         return true;
     }
 
+    // Cells the sheet can still take: a reader expands no more repeats than this.
+    [[nodiscard]] std::size_t room() const { return kMaxSheetCells - m_cells; }
+
     [[nodiscard]] Sheet take() { return std::move(m_rows); }
 
 private:

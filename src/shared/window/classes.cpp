@@ -66,6 +66,9 @@ std::string ListContentError(
     case classlist::ListStatus::NoNameColumn:
         text = kListNoNameColumn;
         break;
+    case classlist::ListStatus::UnclearNameColumn:
+        text = kListUnclearNameColumn;
+        break;
     case classlist::ListStatus::BrokenWorkbook:
         text = kListBrokenWorkbook;
         break;

@@ -101,6 +101,9 @@ inline constexpr std::string_view kListTooManyNames
 inline constexpr std::string_view kListNoNameColumn
     = "班级名单里找不到名字：每一列都只有数字。\n位置：{path}\n\n"
       "请在姓名那一列的第一行写上“姓名”{choose}。";
+inline constexpr std::string_view kListUnclearNameColumn
+    = "班级名单里看不出哪一列是学生的名字：可能有几列都像名字，也可能没有一列像名字。\n位置：{path}\n\n"
+      "请在学生姓名那一列的第一行写上“姓名”{choose}。";
 inline constexpr std::string_view kListBrokenWorkbook
     = "这个 Excel 工作簿已损坏、加了密码或版本太旧，无法读取。\n位置：{path}\n\n"
       "请在 Excel 或 WPS 中打开它，另存为新的 .xlsx 或 .csv 文件{choose}。";
