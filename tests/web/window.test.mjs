@@ -420,3 +420,40 @@ describe('the lesson timer', () => {
         assert.equal(await page.time(), '0 5 0');
     });
 });
+
+describe('boxes, the menu and the buttons', () => {
+    // The credits' box, opened from the background while a countdown runs.
+    async function withBox() {
+        const page = await (await served()).shown();
+        await page.page.evaluate(() => {
+            window.fullScreenAsked = 0;
+            Element.prototype.requestFullscreen = function () {
+                ++window.fullScreenAsked;
+                return Promise.resolve();
+            };
+        });
+        await page.click('Command1');
+        const window = await page.page.locator('#window').boundingBox();
+        await page.page.mouse.dblclick(window.x + 20, window.y + 150);
+        await page.waitForBox();
+        return page;
+    }
+
+    for (const key of ['F11', '+']) {
+        test(`${key} waits while a box is open`, async () => {
+            const page = await withBox();
+            await page.page.keyboard.press(key);
+            assert.deepEqual([await page.time(), await page.page.evaluate(() => window.fullScreenAsked)], ['0 5 0', 0]);
+            assert.notEqual(await page.box(), null);
+        });
+    }
+
+    test('Esc closes the menu, wherever the focus has gone in it', async () => {
+        const page = await (await served()).shown();
+        const window = await page.page.locator('#window').boundingBox();
+        await page.page.mouse.click(window.x + 20, window.y + 150, { button: 'right' });
+        await page.page.click('#windowMenu hr');
+        await page.page.keyboard.press('Escape');
+        assert.equal(await page.page.locator('#windowMenu').count(), 0);
+    });
+});
