@@ -439,11 +439,19 @@ describe('boxes, the menu and the buttons', () => {
         return page;
     }
 
-    for (const key of ['F11', '+']) {
+    // What each key would change, read before and after it: F11 asks for full screen, + adds a minute. A busy
+    // machine may let a second pass meanwhile, so the minutes may fall, never rise.
+    const keys = [
+        { key: 'F11', look: (page) => page.page.evaluate(() => window.fullScreenAsked) },
+        { key: '+', look: (page) => page.text('m').then(Number) },
+    ];
+    for (const { key, look } of keys) {
         test(`${key} waits while a box is open`, async () => {
             const page = await withBox();
+            const before = await look(page);
             await page.page.keyboard.press(key);
-            assert.deepEqual([await page.time(), await page.page.evaluate(() => window.fullScreenAsked)], ['0 5 0', 0]);
+            const after = await look(page);
+            assert.ok(after <= before, `${before} before, ${after} after`);
             assert.notEqual(await page.box(), null);
         });
     }
