@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -65,76 +66,112 @@ const Canberra *canberra()
     return loaded.context != nullptr ? &loaded : nullptr;
 }
 
+// What the sound thread shares with the window's thread: on the heap, held by both, so that a call still
+// under way when the application goes touches nothing already destroyed.
+struct SoundShared
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void(SoundShared &)>> jobs;
+    bool stopping = false;
+    bool busy = false;
+    // The sounds' files, once written; only the sound thread uses them.
+    std::array<QString, 3> soundFiles;
+};
+
 // The sound server takes milliseconds to answer each call (more where there is none and every backend is
 // tried), so sounds are asked for on a thread of their own and the window never waits for them.
 class SoundThread
 {
 public:
     SoundThread()
-        : m_worker([this] { run(); })
+        : m_shared(std::make_shared<SoundShared>())
+        , m_worker([shared = m_shared] { run(*shared); })
     {
     }
     SoundThread(const SoundThread &) = delete;
     SoundThread &operator=(const SoundThread &) = delete;
+    // An idle thread is joined; one inside a call is let go: a sound library that hangs must not hold
+    // the exit. It finishes that call alone and then returns.
     ~SoundThread()
     {
+        bool idle = false;
         {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-            m_jobs.clear();
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->stopping = true;
+            m_shared->jobs.clear();
+            idle = !m_shared->busy;
         }
-        m_wake.notify_one();
-        m_worker.join();
+        m_shared->wake.notify_one();
+        if (idle) {
+            m_worker.join();
+        } else {
+            m_worker.detach();
+        }
     }
 
-    void post(std::function<void()> job)
+    void post(std::function<void(SoundShared &)> job)
     {
         {
-            const std::lock_guard lock(m_mutex);
-            m_jobs.push_back(std::move(job));
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->jobs.push_back(std::move(job));
         }
-        m_wake.notify_one();
+        m_shared->wake.notify_one();
     }
 
 private:
-    void run()
+    static void run(SoundShared &shared)
     {
         // Woken, it waits for the window's thread rather than taking its core: the box comes first.
         const sched_param batch {};
         pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
-        std::unique_lock lock(m_mutex);
+        std::unique_lock lock(shared.mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_stopping) {
+            shared.wake.wait(lock, [&shared] { return shared.stopping || !shared.jobs.empty(); });
+            if (shared.stopping) {
                 return;
             }
-            std::function<void()> job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            std::function<void(SoundShared &)> job = std::move(shared.jobs.front());
+            shared.jobs.pop_front();
+            shared.busy = true;
             lock.unlock();
-            job();
+            job(shared);
             lock.lock();
+            shared.busy = false;
         }
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_stopping = false;
+    std::shared_ptr<SoundShared> m_shared;
     std::thread m_worker; // last: started once the rest is made
 };
 
-void onSoundThread(std::function<void()> job)
+// Made with the first sound and ended with the application; without one there is nothing to sound.
+std::unique_ptr<SoundThread> &soundThread()
 {
-    static SoundThread thread;
-    thread.post(std::move(job));
+    static std::unique_ptr<SoundThread> thread;
+    return thread;
 }
 
-// Where no sound could be played: the X bell, rung from the window's thread.
-void bellInstead()
+void onSoundThread(std::function<void(SoundShared &)> job)
 {
-    if (QCoreApplication *application = QCoreApplication::instance()) {
+    std::unique_ptr<SoundThread> &thread = soundThread();
+    if (!thread) {
+        if (QCoreApplication::instance() == nullptr || QCoreApplication::closingDown()) {
+            return;
+        }
+        thread = std::make_unique<SoundThread>();
+        qAddPostRoutine([] { soundThread().reset(); });
+    }
+    thread->post(std::move(job));
+}
+
+// Where no sound could be played: the X bell, rung from the window's thread while the application lasts.
+void bellInstead(SoundShared &shared)
+{
+    const std::lock_guard lock(shared.mutex);
+    if (!shared.stopping) {
         QMetaObject::invokeMethod(
-            application, [] { QApplication::beep(); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [] { QApplication::beep(); }, Qt::QueuedConnection);
     }
 }
 
@@ -144,7 +181,7 @@ void bellInstead()
 void prepareBeep()
 {
 #if defined(OSTREVANE_HAVE_CANBERRA)
-    onSoundThread([] {
+    onSoundThread([](SoundShared &) {
         if (const Canberra *sound = canberra()) {
             sound->open(sound->context);
             sound->cache(sound->context, CA_PROP_EVENT_ID, "bell-window-system", nullptr);
@@ -158,13 +195,13 @@ void beep()
 #if defined(Q_OS_WIN)
     MessageBeep(MB_OK);
 #elif defined(OSTREVANE_HAVE_CANBERRA)
-    onSoundThread([] {
+    onSoundThread([](SoundShared &shared) {
         const Canberra *sound = canberra();
         if (sound == nullptr
             || sound->play(sound->context, 0, CA_PROP_EVENT_ID, "bell-window-system",
                    CA_PROP_EVENT_DESCRIPTION, "Time is up", nullptr)
                 != CA_SUCCESS) {
-            bellInstead();
+            bellInstead(shared);
         }
     });
 #else
@@ -176,10 +213,9 @@ void beep()
 namespace {
 
 // The sound written once a run as a WAV file, for the sound server to play; empty when it cannot be.
-QString soundFile(sound::Sound which)
+QString soundFile(SoundShared &shared, sound::Sound which)
 {
-    static std::array<QString, 3> paths;
-    QString &path = paths.at(static_cast<std::size_t>(which));
+    QString &path = shared.soundFiles.at(static_cast<std::size_t>(which));
     if (!path.isEmpty()) {
         return path;
     }
@@ -207,15 +243,15 @@ void playSound(sound::Sound which)
 {
 #if defined(OSTREVANE_HAVE_CANBERRA)
     // The file is written on the sound thread too, the first time each sound plays.
-    onSoundThread([which] {
+    onSoundThread([which](SoundShared &shared) {
         const Canberra *sound = canberra();
-        const QString path = soundFile(which);
+        const QString path = soundFile(shared, which);
         if (sound == nullptr || path.isEmpty()
             || sound->play(sound->context, 0, CA_PROP_MEDIA_FILENAME, QFile::encodeName(path).constData(),
                    CA_PROP_EVENT_DESCRIPTION,
                    which == sound::Sound::Chime ? "Time is nearly up" : "Time is up", nullptr)
                 != CA_SUCCESS) {
-            bellInstead();
+            bellInstead(shared);
         }
     });
 #else

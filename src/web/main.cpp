@@ -75,9 +75,12 @@ EMSCRIPTEN_KEEPALIVE int ostrevane_list_among_dropped(const int *kinds, int coun
     return list ? static_cast<int>(*list) : -1;
 }
 
-EMSCRIPTEN_KEEPALIVE void ostrevane_start(const char *list, const char *pageFolder)
+// version: the page's, as the build wrote it, or null; keptLists: a list beside the page came from the
+// page's worker, the server not being reached.
+EMSCRIPTEN_KEEPALIVE void ostrevane_start(
+    const char *list, const char *pageFolder, const char *version, bool keptLists)
 {
-    page()->start(text(list), pageFolder);
+    page()->start(text(list), pageFolder, text(version), keptLists);
 }
 
 EMSCRIPTEN_KEEPALIVE void ostrevane_field_left(int index)
@@ -104,8 +107,7 @@ EMSCRIPTEN_KEEPALIVE void ostrevane_background_double_clicked()
 EMSCRIPTEN_KEEPALIVE void ostrevane_message_closed(int message, int answer)
 {
     if (auto *host = live()) {
-        host->logic().messageClosed(
-            static_cast<window::Message>(message), static_cast<window::Answer>(answer));
+        host->messageClosed(static_cast<window::Message>(message), static_cast<window::Answer>(answer));
     }
 }
 

@@ -374,6 +374,12 @@ var ostrevanePage = (function () {
             }
         }, true);
         document.addEventListener('keydown', function (event) {
+            // The menu closes on Esc wherever the focus has gone meanwhile, as a desktop menu does.
+            if (menu && event.key === 'Escape') {
+                event.preventDefault();
+                hideMenu();
+                return;
+            }
             var field = event.target && fieldIndex[event.target.id];
             var used = text(event.key, function (key) {
                 return _ostrevane_key(key, field === undefined ? -1 : field, event.shiftKey, event.ctrlKey, event.altKey,
@@ -482,11 +488,17 @@ var ostrevanePage = (function () {
     }
 
     // The lists beside the page, asked for as soon as the logic names them, while the window is built.
+    // The page's worker marks a list it kept from before because the server could not be reached.
     var besidePage = {};
     function fetchBesidePage(name) {
         if (!besidePage[name]) {
             besidePage[name] = fetch(new URL(name, location.href)).then(function (response) {
-                return response.ok ? response.arrayBuffer() : null;
+                if (!response.ok) {
+                    return null;
+                }
+                return response.arrayBuffer().then(function (buffer) {
+                    return { buffer: buffer, kept: response.headers.has('X-Ostrevane-Kept') };
+                });
             }).catch(function () {
                 return null;
             });
@@ -504,8 +516,13 @@ var ostrevanePage = (function () {
         link.href = 'manifest.webmanifest';
         document.head.append(link);
         if (navigator.serviceWorker) {
-            var page = location.pathname.replace(/^.*\//, '') || 'ostrevane.html';
-            navigator.serviceWorker.register('sw.js?page=' + encodeURIComponent(page)).catch(function (error) {
+            // A worker for this page alone, its scope the page's own address: another page in the folder
+            // registers its own. It is told the page's name and the lists read beside it, to keep them.
+            var page = location.pathname.replace(/^.*\//, '');
+            var script = 'sw.js?page=' + encodeURIComponent(page) + layout.classLists.map(function (name) {
+                return '&list=' + encodeURIComponent(name);
+            }).join('');
+            navigator.serviceWorker.register(script, { scope: location.pathname }).catch(function (error) {
                 console.warn(error);
             });
         }
@@ -514,6 +531,14 @@ var ostrevanePage = (function () {
     Module.postRun = (Module.postRun || []).concat(function () {
         // A list this browser remembers comes first; else the lists beside the page, where it is served.
         var folder = location.href.replace(/[?#].*$/, '').replace(/[^/]*$/, '');
+        var version = document.querySelector('meta[name="ostrevane-version"]');
+        var start = function (list, keptLists) {
+            text(folder, function (pageFolder) {
+                text(version ? version.content : null, function (pageVersion) {
+                    _ostrevane_start(list, pageFolder, pageVersion, keptLists);
+                });
+            });
+        };
         var remembered = null;
         try {
             var stored = JSON.parse(localStorage.getItem(storageKey) || 'null');
@@ -527,22 +552,20 @@ var ostrevanePage = (function () {
         if (remembered) {
             putFile(remembered.name, remembered.bytes, remembered.bytes.length, false);
             text(remembered.name, function (list) {
-                text(folder, function (pageFolder) {
-                    _ostrevane_start(list, pageFolder);
-                });
+                start(list, false);
             });
             return;
         }
+        var keptLists = false;
         Promise.all(layout.classLists.map(function (name) {
-            return fetchBesidePage(name).then(function (buffer) {
-                if (buffer) {
-                    putFile(name, new Uint8Array(buffer), buffer.byteLength, true);
+            return fetchBesidePage(name).then(function (fetched) {
+                if (fetched) {
+                    putFile(name, new Uint8Array(fetched.buffer), fetched.buffer.byteLength, true);
+                    keptLists = keptLists || fetched.kept;
                 }
             });
         })).then(function () {
-            text(folder, function (pageFolder) {
-                _ostrevane_start(0, pageFolder);
-            });
+            start(0, keptLists);
         });
     });
 

@@ -114,6 +114,10 @@ constexpr int kNoAnswer = -1;
 // A short tone: the page's beep.
 constexpr double kBeepHertz = 880;
 constexpr double kBeepSeconds = 0.25;
+// Where the page remembers the version it was last opened as.
+constexpr std::string_view kPageVersionName = "pageVersion";
+constexpr std::string_view kUpdatedNotice = "这一页已经更新到新版本。";
+constexpr std::string_view kKeptListNotice = "连不上服务器：班级名单用的是这一页上次从服务器读到的。";
 // How far the DOM's wheel deltas go for one notch of a wheel, by deltaMode: pixels, lines, pages.
 constexpr std::array<double, 3> kWheelNotch {100, 3, 1};
 
@@ -174,12 +178,31 @@ PageHost::PageHost()
     layOut({});
 }
 
-void PageHost::start(const std::optional<std::string> &list, std::string pageFolder)
+void PageHost::start(const std::optional<std::string> &list, std::string pageFolder,
+    const std::optional<std::string> &version, bool keptLists)
 {
     m_files.setPageFolder(std::move(pageFolder));
     m_started = true;
     m_logic.start(list);
     m_files.clear();
+    std::string notice;
+    // Said once, at the first opening of a new version: the store then holds it.
+    if (version) {
+        const std::optional<std::string> before = m_store.read(kPageVersionName);
+        if (before != version) {
+            if (before) {
+                notice += kUpdatedNotice;
+            }
+            (void)m_store.write(kPageVersionName, *version);
+        }
+    }
+    if (keptLists && !m_listRefused) {
+        notice += notice.empty() ? "" : " ";
+        notice += kKeptListNotice;
+    }
+    if (!notice.empty()) {
+        js_notice(notice.c_str());
+    }
 }
 
 void PageHost::layOut(const window::Placement &placement)
@@ -224,8 +247,18 @@ void PageHost::rememberUnlessRefused(const std::string &name)
     m_files.clear();
 }
 
+void PageHost::messageClosed(window::Message message, window::Answer answer)
+{
+    m_openMessages.reset(static_cast<std::size_t>(message));
+    m_logic.messageClosed(message, answer);
+}
+
 bool PageHost::keyPressed(std::string_view key, std::optional<window::Field> field, window::KeyModifiers held)
 {
+    // The box has the keys: Tab, Enter and Esc are the browser's there.
+    if (m_openMessages.any()) {
+        return false;
+    }
     if (key == "+") {
         return !window::MakesAnotherCharacterShortcut(held)
             && m_logic.keyPressed(window::Key::AddMinute, field);
@@ -357,6 +390,7 @@ void PageHost::showMessage(window::Message message, std::string_view text)
     if (message == window::Message::LoadError || message == window::Message::ListError) {
         m_listRefused = true;
     }
+    m_openMessages.set(static_cast<std::size_t>(message));
     std::string answers = "[";
     const auto offered = window::answers(message);
     for (std::size_t i = 0; i < offered.size(); ++i) {
@@ -371,6 +405,7 @@ void PageHost::showMessage(window::Message message, std::string_view text)
 
 void PageHost::closeMessage(window::Message message)
 {
+    m_openMessages.reset(static_cast<std::size_t>(message));
     js_close_message(static_cast<int>(message));
 }
 

@@ -7,6 +7,7 @@
 #include "window/layout.h"
 #include "window/window_logic.h"
 
+#include <bitset>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -34,14 +35,19 @@ public:
     PageHost(const PageHost &) = delete;
     PageHost &operator=(const PageHost &) = delete;
 
-    // The page folder's address, and the list to start with (a remembered one), or nothing.
-    void start(const std::optional<std::string> &list, std::string pageFolder);
+    // The page folder's address, and the list to start with (a remembered one), or nothing; the page's
+    // version as the build wrote it, if it has one; whether a list beside the page was one the page's
+    // worker kept from before, the server not being reached.
+    void start(const std::optional<std::string> &list, std::string pageFolder,
+        const std::optional<std::string> &version, bool keptLists);
     [[nodiscard]] MemoryFiles &memoryFiles() { return m_files; }
     [[nodiscard]] window::WindowLogic &logic() { return m_logic; }
     // After the page has ended nothing is taken any more.
     [[nodiscard]] bool hasEnded() const { return m_ended; }
 
     void classListChosen(const std::optional<std::string> &name);
+    // A box closed with one of its answers.
+    void messageClosed(window::Message message, window::Answer answer);
     void listDropped(const std::string &name);
     // A key by its DOM name, pressed in a field or elsewhere; true when it was used.
     [[nodiscard]] bool keyPressed(
@@ -117,6 +123,8 @@ private:
     bool m_toldNotRemembered = false;
     bool m_started = false;
     bool m_canShowSmall = false;
+    // The boxes open now: while one is, the window's keys wait, as under a desktop's modal box.
+    std::bitset<window::kMessageKinds> m_openMessages;
     window::WindowLogic m_logic;
 };
 

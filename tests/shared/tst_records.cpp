@@ -586,6 +586,10 @@ private Q_SLOTS:
                                             << "\"A\"\"B\""s;
         QTest::newRow("a formula stays text") << "=1+1"s
                                               << "'=1+1"s;
+        QTest::newRow("a tab before a formula stays text") << "\t=1+1"s
+                                                           << "'\t=1+1"s;
+        QTest::newRow("a carriage return before a formula stays text and quoted") << "\r=1+1"s
+                                                                                  << "\"'\r=1+1\""s;
     }
     void csvFieldsReachExcelAsText()
     {

@@ -60,18 +60,23 @@ export function pageFolder(files = {}) {
     return folder;
 }
 
-// A static server of one folder, as any web server would serve the page.
-export async function serve(folder) {
+// A static server of one folder, as any web server would serve the page. With tree, its subfolders too; with
+// lastModified, each file's time as Last-Modified and no Cache-Control, as many servers send them.
+export async function serve(folder, { tree = false, lastModified = false } = {}) {
     const types = { '.html': 'text/html; charset=utf-8', '.txt': 'text/plain', '.csv': 'text/csv',
         '.js': 'text/javascript', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname).slice(1);
-        const file = path.join(folder, path.basename(name));
-        if (!name || !fs.existsSync(file)) {
+        const file = tree ? path.join(folder, path.normalize('/' + name)) : path.join(folder, path.basename(name));
+        if (!name || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
             response.writeHead(404).end();
             return;
         }
-        response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+        const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' };
+        if (lastModified) {
+            headers['Last-Modified'] = fs.statSync(file).mtime.toUTCString();
+        }
+        response.writeHead(200, headers);
         response.end(fs.readFileSync(file));
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));

@@ -420,3 +420,48 @@ describe('the lesson timer', () => {
         assert.equal(await page.time(), '0 5 0');
     });
 });
+
+describe('boxes, the menu and the buttons', () => {
+    // The credits' box, opened from the background while a countdown runs.
+    async function withBox() {
+        const page = await (await served()).shown();
+        await page.page.evaluate(() => {
+            window.fullScreenAsked = 0;
+            Element.prototype.requestFullscreen = function () {
+                ++window.fullScreenAsked;
+                return Promise.resolve();
+            };
+        });
+        await page.click('Command1');
+        const window = await page.page.locator('#window').boundingBox();
+        await page.page.mouse.dblclick(window.x + 20, window.y + 150);
+        await page.waitForBox();
+        return page;
+    }
+
+    // What each key would change, read before and after it: F11 asks for full screen, + adds a minute. A busy
+    // machine may let a second pass meanwhile, so the minutes may fall, never rise.
+    const keys = [
+        { key: 'F11', look: (page) => page.page.evaluate(() => window.fullScreenAsked) },
+        { key: '+', look: (page) => page.text('m').then(Number) },
+    ];
+    for (const { key, look } of keys) {
+        test(`${key} waits while a box is open`, async () => {
+            const page = await withBox();
+            const before = await look(page);
+            await page.page.keyboard.press(key);
+            const after = await look(page);
+            assert.ok(after <= before, `${before} before, ${after} after`);
+            assert.notEqual(await page.box(), null);
+        });
+    }
+
+    test('Esc closes the menu, wherever the focus has gone in it', async () => {
+        const page = await (await served()).shown();
+        const window = await page.page.locator('#window').boundingBox();
+        await page.page.mouse.click(window.x + 20, window.y + 150, { button: 'right' });
+        await page.page.click('#windowMenu hr');
+        await page.page.keyboard.press('Escape');
+        assert.equal(await page.page.locator('#windowMenu').count(), 0);
+    });
+});

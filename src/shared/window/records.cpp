@@ -652,8 +652,10 @@ namespace {
 std::string csvField(std::string_view field)
 {
     std::string text(field);
-    // A name that starts like a formula would be run by Excel: it is shown as text instead.
-    if (!text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos) {
+    // A name that starts like a formula would be run by a spreadsheet: it is shown as text instead. A tab
+    // or a carriage return first is skipped by the spreadsheet, which then reads what follows.
+    constexpr std::string_view kFormulaStarts("=+-@\t\r");
+    if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
         text.insert(0, "'");
     }
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
