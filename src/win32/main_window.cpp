@@ -2,10 +2,10 @@
 
 #include "clock_text.h"
 #include "message_loop.h"
+#include "system_library.h"
 #include "text.h"
 #include "window/front_end.h"
 
-#include <mmsystem.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -125,8 +125,12 @@ MainWindow::~MainWindow()
 {
     m_small.reset();
     m_window.reset();
-    // A sound still playing reads from m_sounds.
-    PlaySoundW(nullptr, nullptr, 0);
+    // A sound still playing reads from m_sounds; none was where none was made.
+    const bool played = std::any_of(
+        m_sounds.begin(), m_sounds.end(), [](const std::string &image) { return !image.empty(); });
+    if (played && multimedia().playSound != nullptr) {
+        multimedia().playSound(nullptr, nullptr, 0);
+    }
 }
 
 void MainWindow::createWindow(HINSTANCE instance)
@@ -824,8 +828,9 @@ void MainWindow::playSound(sound::Sound sound)
     if (image.empty()) {
         image = sound::WaveFile(sound::Samples(sound));
     }
-    if (!PlaySoundW(
-            reinterpret_cast<LPCWSTR>(image.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT)) {
+    const auto play = multimedia().playSound;
+    if (play == nullptr
+        || !play(reinterpret_cast<LPCWSTR>(image.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT)) {
         MessageBeep(MB_OK);
     }
 }
@@ -963,7 +968,8 @@ void MainWindow::stopSpeaking()
 
 bool MainWindow::canSpeak()
 {
-    // The system menu is first built before the window shows; it is built again each time it opens.
+    // The system menu is first built before the window shows; it is built again each time it opens, each
+    // time as far as the voices are known then: the search runs on the speech thread.
     return !m_shownOnce || m_speech.hasChineseVoice();
 }
 
