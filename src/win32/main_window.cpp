@@ -587,13 +587,17 @@ void MainWindow::filesDropped(HDROP files)
     std::wstring path;
     {
         const UniqueDrop drop(files);
-        const auto pathOf = [&drop](UINT i) {
-            std::wstring dropped(DragQueryFileW(drop.get(), i, nullptr, 0) + 1, L'\0');
-            dropped.resize(DragQueryFileW(drop.get(), i, dropped.data(), static_cast<UINT>(dropped.size())));
+        const auto query = shell().droppedFile;
+        if (query == nullptr) {
+            return;
+        }
+        const auto pathOf = [&drop, query](UINT i) {
+            std::wstring dropped(query(drop.get(), i, nullptr, 0) + 1, L'\0');
+            dropped.resize(query(drop.get(), i, dropped.data(), static_cast<UINT>(dropped.size())));
             return dropped;
         };
         std::vector<window::DroppedKind> kinds;
-        const UINT count = DragQueryFileW(drop.get(), 0xFFFFFFFF, nullptr, 0);
+        const UINT count = query(drop.get(), 0xFFFFFFFF, nullptr, 0);
         for (UINT i = 0; i < count; ++i) {
             const DWORD attributes = GetFileAttributesW(pathOf(i).c_str());
             kinds.push_back(

@@ -31,4 +31,20 @@ const Multimedia &multimedia()
     return loaded;
 }
 
+const Shell &shell()
+{
+    static const Shell loaded = [] {
+        const HMODULE module = systemLibrary(L"shell32.dll");
+        Shell found;
+        found.splitCommandLine = systemFunction<std::remove_pointer_t<decltype(found.splitCommandLine)>>(
+            module, "CommandLineToArgvW");
+        found.droppedFile
+            = systemFunction<std::remove_pointer_t<decltype(found.droppedFile)>>(module, "DragQueryFileW");
+        found.finishDrop
+            = systemFunction<std::remove_pointer_t<decltype(found.finishDrop)>>(module, "DragFinish");
+        return found;
+    }();
+    return loaded;
+}
+
 } // namespace win32

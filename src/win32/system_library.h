@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <mmsystem.h>
+#include <shellapi.h>
 
 namespace win32 {
 
@@ -27,5 +28,15 @@ struct Multimedia
     decltype(&timeEndPeriod) endPeriod = nullptr;
 };
 [[nodiscard]] const Multimedia &multimedia();
+
+// shell32's, looked up with the first files dropped or a command line that holds arguments: a start from
+// an icon needs neither, and shell32 brings shlwapi and shcore in with it.
+struct Shell
+{
+    decltype(&CommandLineToArgvW) splitCommandLine = nullptr;
+    decltype(&DragQueryFileW) droppedFile = nullptr;
+    decltype(&DragFinish) finishDrop = nullptr;
+};
+[[nodiscard]] const Shell &shell();
 
 } // namespace win32
