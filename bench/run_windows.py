@@ -18,10 +18,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RUNS = 15
 TITLES = {"ostrevane.exe": "Ostrevane课堂教学工具——抽签&倒计时程序", "bare_window.exe": "Ostrevane bare window",
           "fonts_window.exe": "Ostrevane fonts window"}
-# Against the empty window, and against the one with the program's fonts.
+# Against the empty window, and against the one with the program's fonts: start-up, then memory.
 GOAL_RATIO = 1.3
 FONTS_GOAL_RATIO = 1.2
-SIZE_GOAL = 1024 * 1024
+FONTS_MEMORY_GOAL_RATIO = 1.15
+# One file carried on USB sticks and copied to rooms of PCs.
+SIZE_GOAL = 768 * 1024
 # What makes up the difference in memory: the files that count most, by resident kB.
 SHOWN_FILES = 8
 
@@ -95,11 +97,11 @@ def main():
     def verdict(ratio, goal_ratio):
         return "met" if ratio <= goal_ratio else f"MISSED by {ratio / goal_ratio - 1:.0%}"
 
-    def row(figure, values, goals=False, spread=None):
+    def row(figure, values, fonts_goal=None, spread=None):
         to_bare, to_fonts = values[0] / values[1], values[0] / values[2]
         goal = ""
-        if goals:
-            goal = (f"≤ {FONTS_GOAL_RATIO} × fonts win ({verdict(to_fonts, FONTS_GOAL_RATIO)}), "
+        if fonts_goal:
+            goal = (f"≤ {fonts_goal} × fonts win ({verdict(to_fonts, fonts_goal)}), "
                     f"≤ {GOAL_RATIO} × bare win ({verdict(to_bare, GOAL_RATIO)})")
         spread_text = f"  {spread}" if spread else ""
         print(f"{figure:<58} {values[0]:>10.2f} {values[1]:>10.2f} {values[2]:>10.2f} {to_bare:>6.2f} {to_fonts:>6.2f}"
@@ -112,13 +114,15 @@ def main():
         return "  ".join(f"[{min(s[key] for s in samples[n]):.0f}–{max(s[key] for s in samples[n]):.0f}]"
                          for n in names)
 
-    row(f"start-up to the window shown, median of {RUNS} (ms)", medians("shown_ms"), True, spread("shown_ms"))
-    row("resident memory 1 s after the window shows, median (MiB)", medians("rss_kb", 1024), True)
+    row(f"start-up to the window shown, median of {RUNS} (ms)", medians("shown_ms"), FONTS_GOAL_RATIO,
+        spread("shown_ms"))
+    row("resident memory 1 s after the window shows, median (MiB)", medians("rss_kb", 1024),
+        FONTS_MEMORY_GOAL_RATIO)
     row("  of it mapped from files: DLLs, fonts (MiB)", medians("rss_file_kb", 1024))
     row("  of it private to the process (MiB)", medians("rss_anon_kb", 1024))
     size_verdict = "met" if sizes[ours] <= SIZE_GOAL else "MISSED"
     print(f"{'file size (KiB)':<58} {sizes[ours] / 1024:>10.1f} {sizes[bare] / 1024:>10.1f}"
-          f" {sizes[fonts] / 1024:>10.1f} {'':>6} {'':>6}  <= 1024 KiB ({size_verdict})")
+          f" {sizes[fonts] / 1024:>10.1f} {'':>6} {'':>6}  ≤ {SIZE_GOAL // 1024} KiB ({size_verdict})")
 
     print("\nresident memory by sort, one start each (KiB):")
     print(f"  {'':<56} {'ostrevane':>10} {'bare win':>10} {'fonts win':>10} {'-fonts':>8}")

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <windows.h>
+#include "system_library.h"
 
-#include <shellapi.h>
+#include <windows.h>
 
 #include <memory>
 #include <type_traits>
@@ -87,7 +87,12 @@ using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
 
 struct DropFinisher
 {
-    void operator()(HDROP drop) const { DragFinish(drop); }
+    void operator()(HDROP drop) const
+    {
+        if (shell().finishDrop != nullptr) {
+            shell().finishDrop(drop);
+        }
+    }
 };
 
 // The files of a WM_DROPFILES, until DragFinish.

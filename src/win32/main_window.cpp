@@ -2,10 +2,10 @@
 
 #include "clock_text.h"
 #include "message_loop.h"
+#include "system_library.h"
 #include "text.h"
 #include "window/front_end.h"
 
-#include <mmsystem.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -125,8 +125,12 @@ MainWindow::~MainWindow()
 {
     m_small.reset();
     m_window.reset();
-    // A sound still playing reads from m_sounds.
-    PlaySoundW(nullptr, nullptr, 0);
+    // A sound still playing reads from m_sounds; none was where none was made.
+    const bool played = std::any_of(
+        m_sounds.begin(), m_sounds.end(), [](const std::string &image) { return !image.empty(); });
+    if (played && multimedia().playSound != nullptr) {
+        multimedia().playSound(nullptr, nullptr, 0);
+    }
 }
 
 void MainWindow::createWindow(HINSTANCE instance)
@@ -583,13 +587,17 @@ void MainWindow::filesDropped(HDROP files)
     std::wstring path;
     {
         const UniqueDrop drop(files);
-        const auto pathOf = [&drop](UINT i) {
-            std::wstring dropped(DragQueryFileW(drop.get(), i, nullptr, 0) + 1, L'\0');
-            dropped.resize(DragQueryFileW(drop.get(), i, dropped.data(), static_cast<UINT>(dropped.size())));
+        const auto query = shell().droppedFile;
+        if (query == nullptr) {
+            return;
+        }
+        const auto pathOf = [&drop, query](UINT i) {
+            std::wstring dropped(query(drop.get(), i, nullptr, 0) + 1, L'\0');
+            dropped.resize(query(drop.get(), i, dropped.data(), static_cast<UINT>(dropped.size())));
             return dropped;
         };
         std::vector<window::DroppedKind> kinds;
-        const UINT count = DragQueryFileW(drop.get(), 0xFFFFFFFF, nullptr, 0);
+        const UINT count = query(drop.get(), 0xFFFFFFFF, nullptr, 0);
         for (UINT i = 0; i < count; ++i) {
             const DWORD attributes = GetFileAttributesW(pathOf(i).c_str());
             kinds.push_back(
@@ -824,8 +832,9 @@ void MainWindow::playSound(sound::Sound sound)
     if (image.empty()) {
         image = sound::WaveFile(sound::Samples(sound));
     }
-    if (!PlaySoundW(
-            reinterpret_cast<LPCWSTR>(image.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT)) {
+    const auto play = multimedia().playSound;
+    if (play == nullptr
+        || !play(reinterpret_cast<LPCWSTR>(image.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT)) {
         MessageBeep(MB_OK);
     }
 }
@@ -963,7 +972,8 @@ void MainWindow::stopSpeaking()
 
 bool MainWindow::canSpeak()
 {
-    // The system menu is first built before the window shows; it is built again each time it opens.
+    // The system menu is first built before the window shows; it is built again each time it opens, each
+    // time as far as the voices are known then: the search runs on the speech thread.
     return !m_shownOnce || m_speech.hasChineseVoice();
 }
 

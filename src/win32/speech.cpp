@@ -1,5 +1,6 @@
 #include "speech.h"
 
+#include "system_library.h"
 #include "text.h"
 
 // The voice interfaces' identifiers are defined here, their one user.
@@ -8,8 +9,14 @@
 
 #include <oleauto.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <type_traits>
+#include <utility>
 
 namespace win32 {
 
@@ -17,25 +24,6 @@ namespace {
 
 // Chinese (PRC) as SAPI's voice tokens write their language.
 constexpr wchar_t kChineseVoice[] = L"Language=804";
-
-// A library from the system folder only, loaded when first needed: none of these belong to start-up.
-HMODULE systemLibrary(const wchar_t *name)
-{
-    std::wstring path(MAX_PATH, L'\0');
-    path.resize(GetSystemDirectoryW(path.data(), MAX_PATH));
-    if (path.empty() || path.size() >= MAX_PATH) {
-        return nullptr;
-    }
-    return LoadLibraryW((path + L"\\" + name).c_str());
-}
-
-template<typename Function>
-Function *function(HMODULE module, const char *name)
-{
-    return module == nullptr
-        ? nullptr
-        : reinterpret_cast<Function *>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
 
 // COM's calls, from ole32 and oleaut32 as they are first needed.
 struct Com
@@ -59,14 +47,15 @@ const Com &com()
         const HMODULE ole = systemLibrary(L"ole32.dll");
         const HMODULE automation = systemLibrary(L"oleaut32.dll");
         Com found;
-        found.initialize = function<std::remove_pointer_t<decltype(found.initialize)>>(ole, "CoInitializeEx");
+        found.initialize
+            = systemFunction<std::remove_pointer_t<decltype(found.initialize)>>(ole, "CoInitializeEx");
         found.uninitialize
-            = function<std::remove_pointer_t<decltype(found.uninitialize)>>(ole, "CoUninitialize");
-        found.create = function<std::remove_pointer_t<decltype(found.create)>>(ole, "CoCreateInstance");
-        found.allocString
-            = function<std::remove_pointer_t<decltype(found.allocString)>>(automation, "SysAllocString");
+            = systemFunction<std::remove_pointer_t<decltype(found.uninitialize)>>(ole, "CoUninitialize");
+        found.create = systemFunction<std::remove_pointer_t<decltype(found.create)>>(ole, "CoCreateInstance");
+        found.allocString = systemFunction<std::remove_pointer_t<decltype(found.allocString)>>(
+            automation, "SysAllocString");
         found.freeString
-            = function<std::remove_pointer_t<decltype(found.freeString)>>(automation, "SysFreeString");
+            = systemFunction<std::remove_pointer_t<decltype(found.freeString)>>(automation, "SysFreeString");
         return found;
     }();
     return loaded;
@@ -84,66 +73,199 @@ struct Released
     }
 };
 
+class SapiVoices final : public Voices
+{
+public:
+    SapiVoices() = default;
+    ~SapiVoices() override
+    {
+        if (m_voice != nullptr) {
+            m_voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
+            m_voice->Release();
+        }
+        if (m_comStarted) {
+            com().uninitialize();
+        }
+    }
+    SapiVoices(const SapiVoices &) = delete;
+    SapiVoices &operator=(const SapiVoices &) = delete;
+
+    bool findChinese() override
+    {
+        if (!com().loaded()) {
+            return false;
+        }
+        // The voice's objects take either apartment: this thread then needs no message loop.
+        m_comStarted = SUCCEEDED(com().initialize(nullptr, COINIT_MULTITHREADED));
+        Released<ISpObjectTokenCategory> category;
+        if (FAILED(com().create(CLSID_SpObjectTokenCategory, nullptr, CLSCTX_ALL, IID_ISpObjectTokenCategory,
+                reinterpret_cast<void **>(&category.pointer)))
+            || FAILED(category.pointer->SetId(SPCAT_VOICES, FALSE))) {
+            return false;
+        }
+        Released<IEnumSpObjectTokens> tokens;
+        Released<ISpObjectToken> token;
+        if (FAILED(category.pointer->EnumTokens(kChineseVoice, nullptr, &tokens.pointer))
+            || tokens.pointer == nullptr || tokens.pointer->Next(1, &token.pointer, nullptr) != S_OK) {
+            return false;
+        }
+        ISpVoice *voice = nullptr;
+        if (FAILED(com().create(
+                CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice, reinterpret_cast<void **>(&voice)))) {
+            return false;
+        }
+        if (FAILED(voice->SetVoice(token.pointer))) {
+            voice->Release();
+            return false;
+        }
+        m_voice = voice;
+        return true;
+    }
+
+    void say(const std::wstring &text) override
+    {
+        if (m_voice != nullptr) {
+            m_voice->Speak(text.c_str(), SPF_ASYNC | SPF_PURGEBEFORESPEAK | SPF_IS_NOT_XML, nullptr);
+        }
+    }
+
+    void stop() override
+    {
+        if (m_voice != nullptr) {
+            m_voice->Speak(nullptr, SPF_ASYNC | SPF_PURGEBEFORESPEAK, nullptr);
+        }
+    }
+
+private:
+    bool m_comStarted = false;
+    ISpVoice *m_voice = nullptr;
+};
+
+enum class Voice {
+    Unknown,
+    Chinese,
+    None,
+};
+
 } // namespace
+
+std::unique_ptr<Voices> systemVoices()
+{
+    return std::make_unique<SapiVoices>();
+}
+
+struct Speech::Request
+{
+    enum class Kind {
+        Search,
+        Say,
+        Stop,
+    };
+    Kind kind = Kind::Search;
+    std::wstring text;
+};
+
+// What the window and the thread share. The thread holds it as long as it runs, so the window never waits
+// for it when it closes: the thread is let go and ends on its own, the voices with it.
+struct Speech::Shared
+{
+    explicit Shared(std::unique_ptr<Voices> system)
+        : voices(std::move(system))
+    {
+    }
+
+    // The thread's alone once it has started.
+    std::unique_ptr<Voices> voices;
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::deque<Request> requests;
+    bool ending = false;
+    bool running = false;
+    std::atomic<Voice> voice = Voice::Unknown;
+};
+
+Speech::Speech(std::unique_ptr<Voices> voices)
+    : m_shared(std::make_shared<Shared>(std::move(voices)))
+{
+}
 
 Speech::~Speech()
 {
-    if (m_voice != nullptr) {
-        m_voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
-        m_voice->Release();
-    }
-    if (m_comStarted) {
-        com().uninitialize();
-    }
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->ending = true;
+    m_shared->posted.notify_one();
 }
 
 bool Speech::hasChineseVoice()
 {
-    if (m_looked) {
-        return m_voice != nullptr;
+    bool searching = false;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        searching = m_shared->running;
     }
-    m_looked = true;
-    if (!com().loaded()) {
-        return false;
+    if (!searching) {
+        post({Request::Kind::Search, {}});
     }
-    m_comStarted = SUCCEEDED(com().initialize(nullptr, COINIT_APARTMENTTHREADED));
-    Released<ISpObjectTokenCategory> category;
-    if (FAILED(com().create(CLSID_SpObjectTokenCategory, nullptr, CLSCTX_ALL, IID_ISpObjectTokenCategory,
-            reinterpret_cast<void **>(&category.pointer)))
-        || FAILED(category.pointer->SetId(SPCAT_VOICES, FALSE))) {
-        return false;
-    }
-    Released<IEnumSpObjectTokens> tokens;
-    Released<ISpObjectToken> token;
-    if (FAILED(category.pointer->EnumTokens(kChineseVoice, nullptr, &tokens.pointer))
-        || tokens.pointer == nullptr || tokens.pointer->Next(1, &token.pointer, nullptr) != S_OK) {
-        return false;
-    }
-    ISpVoice *voice = nullptr;
-    if (FAILED(com().create(
-            CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice, reinterpret_cast<void **>(&voice)))) {
-        return false;
-    }
-    if (FAILED(voice->SetVoice(token.pointer))) {
-        voice->Release();
-        return false;
-    }
-    m_voice = voice;
-    return true;
+    return m_shared->voice != Voice::None;
 }
 
 void Speech::say(std::string_view text)
 {
-    if (hasChineseVoice()) {
-        const std::wstring wide = widen(text);
-        m_voice->Speak(wide.c_str(), SPF_ASYNC | SPF_PURGEBEFORESPEAK | SPF_IS_NOT_XML, nullptr);
-    }
+    post({Request::Kind::Say, widen(text)});
 }
 
 void Speech::stop()
 {
-    if (m_voice != nullptr) {
-        m_voice->Speak(nullptr, SPF_ASYNC | SPF_PURGEBEFORESPEAK, nullptr);
+    post({Request::Kind::Stop, {}});
+}
+
+void Speech::post(Request request)
+{
+    const std::lock_guard lock(m_shared->mutex);
+    // A name not yet handed to the voice is not worth saying once another request follows it.
+    m_shared->requests.clear();
+    m_shared->requests.push_back(std::move(request));
+    if (!m_shared->running) {
+        m_shared->running = true;
+        std::thread(&Speech::run, m_shared).detach();
+    }
+    m_shared->posted.notify_one();
+}
+
+void Speech::run(std::shared_ptr<Shared> shared)
+{
+    bool searched = false;
+    std::unique_lock lock(shared->mutex);
+    for (;;) {
+        shared->posted.wait(lock, [&shared] { return shared->ending || !shared->requests.empty(); });
+        if (shared->ending) {
+            break;
+        }
+        if (!searched) {
+            // Requests wait in the queue meanwhile, a later one replacing an earlier: a name cut off
+            // during the search is never said after it.
+            searched = true;
+            lock.unlock();
+            shared->voice = shared->voices->findChinese() ? Voice::Chinese : Voice::None;
+            lock.lock();
+            continue;
+        }
+        const Request request = std::move(shared->requests.front());
+        shared->requests.pop_front();
+        lock.unlock();
+        if (shared->voice == Voice::Chinese) {
+            if (request.kind == Request::Kind::Say) {
+                shared->voices->say(request.text);
+            } else if (request.kind == Request::Kind::Stop) {
+                shared->voices->stop();
+            }
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    // The window has gone: nothing it asked for is said after it.
+    if (shared->voice == Voice::Chinese) {
+        shared->voices->stop();
     }
 }
 
@@ -169,9 +291,9 @@ const Automation &automation()
         const HMODULE module = systemLibrary(L"uiautomationcore.dll");
         Automation found;
         found.hostProvider
-            = function<std::remove_pointer_t<HostProviderFromHwnd>>(module, "UiaHostProviderFromHwnd");
-        found.raiseNotification
-            = function<std::remove_pointer_t<RaiseNotificationEvent>>(module, "UiaRaiseNotificationEvent");
+            = systemFunction<std::remove_pointer_t<HostProviderFromHwnd>>(module, "UiaHostProviderFromHwnd");
+        found.raiseNotification = systemFunction<std::remove_pointer_t<RaiseNotificationEvent>>(
+            module, "UiaRaiseNotificationEvent");
         return found;
     }();
     return loaded;

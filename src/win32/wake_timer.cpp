@@ -1,6 +1,6 @@
 #include "wake_timer.h"
 
-#include <mmsystem.h>
+#include "system_library.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,14 +18,16 @@ using Ticks = std::chrono::duration<LONGLONG, std::ratio<1, 10'000'000>>;
 } // namespace
 
 FineTimerPeriod::FineTimerPeriod()
-    : m_held(timeBeginPeriod(1) == TIMERR_NOERROR)
 {
+    const Multimedia &winmm = multimedia();
+    m_held = winmm.beginPeriod != nullptr && winmm.endPeriod != nullptr
+        && winmm.beginPeriod(1) == TIMERR_NOERROR;
 }
 
 FineTimerPeriod::~FineTimerPeriod()
 {
     if (m_held) {
-        timeEndPeriod(1);
+        multimedia().endPeriod(1);
     }
 }
 
@@ -40,7 +42,7 @@ WakeTimer::WakeTimer(HWND window, UINT_PTR timerId, const runtime::Clock &clock,
     if (!m_timer) {
         // A plain waitable timer keeps to the system's timer period: make that 1 ms.
         m_timer.adopt(CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS));
-        m_period.emplace();
+        m_highResolution = false;
     }
     if (!m_timer) {
         throw std::runtime_error("no waitable timer");
@@ -78,6 +80,10 @@ bool WakeTimer::takeDue()
 
 void WakeTimer::armFine(runtime::SteadyTime when)
 {
+    // Taken with the first deadline, not at start-up: a window that only waits keeps the system's period.
+    if (!m_highResolution && !m_period) {
+        m_period.emplace();
+    }
     // Negative: relative to now, in 100 ns units; rounded up so it never fires before the deadline.
     const auto wait = std::chrono::ceil<Ticks>(when - m_clock.now());
     LARGE_INTEGER due {};

@@ -37,8 +37,9 @@ public:
     // Nothing: no wake is wanted.
     void schedule(std::optional<runtime::SteadyTime> when);
     [[nodiscard]] HANDLE handle() const { return m_timer.get(); }
-    // Whether the system gave a high-resolution timer; else the 1 ms timer period is held.
-    [[nodiscard]] bool isHighResolution() const { return !m_period.has_value(); }
+    // Whether the system gave a high-resolution timer; else the 1 ms timer period is held once a
+    // deadline has been set.
+    [[nodiscard]] bool isHighResolution() const { return m_highResolution; }
 
     // Either timer has fired: true once the deadline has come. A fine timer that fired early is set again
     // for the rest of the time.
@@ -52,6 +53,8 @@ private:
     UINT_PTR m_timerId;
     const runtime::Clock &m_clock;
     UniqueHandle m_timer;
+    bool m_highResolution = true;
+    // Held from the first deadline on, where the timer is not high-resolution.
     std::optional<FineTimerPeriod> m_period;
     std::optional<runtime::SteadyTime> m_deadline;
 };

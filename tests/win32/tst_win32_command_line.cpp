@@ -20,6 +20,10 @@ private Q_SLOTS:
         QTest::addColumn<std::wstring>("commandLine");
         QTest::addColumn<Words>("arguments");
         QTest::newRow("no arguments") << std::wstring(L"ostrevane.exe") << Words {};
+        QTest::newRow("quoted program path, then only blanks")
+            << std::wstring(L"\"C:\\Program Files\\Ostrevane\\ostrevane.exe\" \t ") << Words {};
+        QTest::newRow("program name, a tab, a list")
+            << std::wstring(L"ostrevane.exe\t名单.txt") << Words {"名单.txt"};
         QTest::newRow("quoted program path with blanks")
             << std::wstring(L"\"C:\\Program Files\\Ostrevane\\ostrevane.exe\" --help") << Words {"--help"};
         QTest::newRow("Chinese name with a blank, quoted") << std::wstring(

@@ -1258,13 +1258,21 @@ private Q_SLOTS:
     {
         start("Ann\r\n");
         const HWND window = m_window->handle();
-        SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSystemMenu(window, FALSE)),
-            MAKELPARAM(0, TRUE));
+        // The voices are looked for off the window's thread: the menu says what is known each time it opens.
+        const auto itemText = [window] {
+            SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSystemMenu(window, FALSE)),
+                MAKELPARAM(0, TRUE));
+            const std::optional<MenuItem> found = fullScreenItem(window, window::kReadAloudMenuText);
+            wchar_t text[64] {};
+            if (found) {
+                GetMenuStringW(GetSystemMenu(window, FALSE), found->command, text, 64, MF_BYCOMMAND);
+            }
+            return win32::narrow(text);
+        };
+        QCOMPARE(runUntil(*m_window, [&itemText] { return itemText() == window::kNoVoiceMenuText; }), 0);
         const std::optional<MenuItem> item = fullScreenItem(window, window::kReadAloudMenuText);
         QVERIFY(item);
-        wchar_t text[64] {};
-        GetMenuStringW(GetSystemMenu(window, FALSE), item->command, text, 64, MF_BYCOMMAND);
-        QCOMPARE(win32::narrow(text), std::string(window::kNoVoiceMenuText));
+        QCOMPARE(itemText(), std::string(window::kNoVoiceMenuText));
         QVERIFY(!item->checked);
         QVERIFY(GetMenuState(GetSystemMenu(window, FALSE), item->command, MF_BYCOMMAND) & MF_GRAYED);
         m_window->logic().menuChosen({window::Command::ReadAloud});
