@@ -15,6 +15,14 @@ void MemoryFiles::putUnreadable(std::string name, std::uint64_t size)
     m_entries.insert_or_assign(std::move(name), Entry {{}, size, false, true});
 }
 
+void MemoryFiles::keepOnly(std::string_view fullPath)
+{
+    std::erase_if(m_entries, [this, fullPath](const auto &entry) {
+        const std::string shown = entry.second.besidePage ? m_pageFolder + entry.first : entry.first;
+        return entry.second.unreadable || shown != fullPath;
+    });
+}
+
 std::size_t MemoryFiles::heldBytes() const
 {
     std::size_t held = 0;

@@ -24,6 +24,9 @@ public:
     [[nodiscard]] const std::string *bytes(std::string_view name) const;
     // Every list is let go once the logic has read what it was handed.
     void clear() { m_entries.clear(); }
+    // All but the list in use (by the full path a look gives it), so that another worksheet of it, or the
+    // class again, can be read without asking for the file.
+    void keepOnly(std::string_view fullPath);
     [[nodiscard]] std::size_t heldBytes() const;
 
     [[nodiscard]] window::FileLook look(std::string_view path) override;

@@ -184,7 +184,7 @@ void PageHost::start(const std::optional<std::string> &list, std::string pageFol
     m_files.setPageFolder(std::move(pageFolder));
     m_started = true;
     m_logic.start(list);
-    m_files.clear();
+    keepListInUse();
     std::string notice;
     // Said once, at the first opening of a new version: the store then holds it.
     if (version) {
@@ -243,8 +243,14 @@ void PageHost::rememberUnlessRefused(const std::string &name)
         m_toldNotRemembered = true;
         js_notice("浏览器没有地方记住这份名单：下次打开这一页时，请重新选择或拖入名单。");
     }
-    // The logic has read it: the page holds no list it is not reading.
-    m_files.clear();
+    keepListInUse();
+}
+
+void PageHost::keepListInUse()
+{
+    // The logic has read it: the page holds no list but the one in use (within the lists' size limit),
+    // which 班级 may read again for another of its worksheets.
+    m_files.keepOnly(window::PlaceOfClass(m_logic.classPath()).path);
 }
 
 void PageHost::messageClosed(window::Message message, window::Answer answer)

@@ -108,6 +108,7 @@ private:
     void armWake();
     // The list just handed over is kept by the browser for the next visit, unless the logic refused it.
     void rememberUnlessRefused(const std::string &name);
+    void keepListInUse();
     // Where the browser's first Mandarin voice stands in its list, if it has one.
     [[nodiscard]] static std::optional<std::size_t> mandarinVoice();
 

@@ -397,6 +397,33 @@ private Q_SLOTS:
         QCOMPARE(window::Records(store).history("/class/student.txt").size(), 2u);
     }
 
+    // A damaged document that cannot be copied aside (storage that is full) is kept as it is, not started
+    // afresh over it.
+    void aDamagedDocumentNotSetAsideIsKept()
+    {
+        struct FullStore final : window::Store
+        {
+            window::MemoryStore kept;
+            std::optional<std::string> read(std::string_view name) override { return kept.read(name); }
+            Written write(std::string_view name, std::string_view text) override
+            {
+                return kept.write(name, text);
+            }
+            bool setAside(std::string_view, std::string_view) override { return false; }
+            std::string place() const override { return "full"; }
+        } store;
+        const std::string damaged = "ostrevane round 1\n/class/student.txt\tA\\q\n";
+        store.kept.documents["round"] = damaged;
+        store.kept.documents["classes"] = "ostrevane classes 1\n1\t/class/student.txt\n";
+        Lesson lesson(store);
+        QVERIFY(lesson.start());
+        lesson.draw();
+        lesson.draw();
+        QCOMPARE(store.kept.documents.at("round"), damaged);
+        QCOMPARE(lesson.rig.host.errors.size(), 1u);
+        QCOMPARE(lesson.drawable(), 3);
+    }
+
     void aStoreThatRefusesIsSaidOnce()
     {
         window::MemoryStore store;

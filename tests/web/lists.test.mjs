@@ -155,19 +155,36 @@ describe('what a dropped list costs', () => {
         assert.ok(box.text.includes('太大（20000000 字节）'), box.text);
         const read = await page.page.evaluate(() => window.bytesRead);
         assert.ok(read.length > 0 && Math.max(...read) <= 4 * 1024 * 1024 + 1, `read ${read}`);
-        assert.equal(await page.page.evaluate(() => Module._ostrevane_list_bytes_held()), 0);
+        // Only the list in use is held, a few bytes, not the one refused.
+        assert.ok(await page.page.evaluate(() => Module._ostrevane_list_bytes_held()) < 64);
         await page.pressBoxButton('确定');
         assert.deepEqual(await drawAll(page), ['Ann', 'Bob']);
     });
 
-    test('a list that was read is not held afterwards', async () => {
+    test('of the lists read, only the one in use is held afterwards', async () => {
         const server = await serve(folderWith({ 'student.txt': Buffer.from('Ann\r\nBob\r\n') }));
         cleanups.push(() => server.close());
         const page = await (await open(server.url)).shown();
-        assert.equal(await page.page.evaluate(() => Module._ostrevane_list_bytes_held()), 0);
+        assert.ok(await page.page.evaluate(() => Module._ostrevane_list_bytes_held()) < 64);
         await page.drop('other.txt', Buffer.from('Cy\r\n'.repeat(500)));
         await page.page.waitForFunction(() => document.getElementById('Label3').textContent.startsWith('已读入'));
-        assert.equal(await page.page.evaluate(() => Module._ostrevane_list_bytes_held()), 0);
+        const held = await page.page.evaluate(() => Module._ostrevane_list_bytes_held());
+        assert.ok(held >= 2000 && held < 2100, `held ${held}`);
+    });
+
+    test('班级 switches to another worksheet of the workbook in use', async () => {
+        const server = await serve(folderWith({ 'student.xlsx': fixture('grade.openpyxl.xlsx') }));
+        cleanups.push(() => server.close());
+        const page = await (await open(server.url)).shown();
+        const first = await drawAll(page);
+        const window = await page.page.locator('#window').boundingBox();
+        await page.page.mouse.click(window.x + 20, window.y + 150, { button: 'right' });
+        await page.page.click('#windowMenu [aria-haspopup="menu"]:has-text("班级")');
+        await page.page.click('#windowMenu button:visible:has(span:text-is("高一1班"))');
+        await page.page.waitForFunction(() => document.getElementById('Label3').textContent.startsWith('已读入'));
+        const second = await drawAll(page);
+        assert.ok(second.includes('张三'), `${second}`);
+        assert.notDeepEqual(second, first);
     });
 
     test('of a link and a file dropped together, the file is the list', async () => {

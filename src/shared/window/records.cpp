@@ -233,6 +233,11 @@ std::optional<std::vector<Records::Line>> Records::load(std::string_view name, s
         m_notice = StoreNotice {std::string(kStoreDamagedNotice),
             StoreDamagedDetail(m_store.place(), name, asideDone ? std::string(name) + suffix : "")};
     }
+    // Not copied aside (the storage is full): it is kept as it is, never written over, and what happens
+    // waits in memory as for a document that cannot be read.
+    if (!asideDone) {
+        return std::nullopt;
+    }
     return std::vector<Line> {};
 }
 
