@@ -92,9 +92,10 @@ void Drawing::settle()
         // The pass two seconds after start, with no draw begun: nobody is drawn.
         lots::MarkDrawn(m_roster, m_captions.caption(Label::Label2));
     } else if (auto winner = lots::SettleDraw(m_roster, m_captions.caption(Label::Label2), m_random.next())) {
-        m_records.recordDraw(*winner, m_roster);
         m_calmRoll = false;
+        // The name first: the records never hold it back.
         m_captions.set(Label::Label2, std::move(*winner));
+        m_records.recordDraw(m_captions.caption(Label::Label2), m_roster);
         m_readAloud.tellSettled(m_captions.caption(Label::Label2), true);
     } else {
         // Nobody left to draw: say so rather than show an old winner as a new one.
