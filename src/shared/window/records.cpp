@@ -138,59 +138,6 @@ std::string two(int n)
 
 } // namespace
 
-std::string ClassKey(std::string_view path, std::string_view sheet)
-{
-    std::string key(path);
-    if (!sheet.empty()) {
-        key += kSheetMark;
-        key += sheet;
-    }
-    return key;
-}
-
-ClassPlace PlaceOfClass(std::string_view key)
-{
-    const std::size_t mark = key.find(kSheetMark);
-    if (mark == std::string_view::npos) {
-        return {std::string(key), {}};
-    }
-    return {std::string(key.substr(0, mark)), std::string(key.substr(mark + 1))};
-}
-
-std::string ClassName(std::string_view key)
-{
-    const ClassPlace place = PlaceOfClass(key);
-    if (!place.sheet.empty()) {
-        return place.sheet;
-    }
-    const std::string_view path = place.path;
-    const std::size_t slash = path.find_last_of("/\\");
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    // student.txt says nothing of the class: its folder does ("初一(3)班/student.txt").
-    const bool told
-        = std::none_of(kClassListNames.begin(), kClassListNames.end(), [name](std::string_view usual) {
-              return std::equal(name.begin(), name.end(), usual.begin(), usual.end(), [](char a, char b) {
-                  return std::tolower(static_cast<unsigned char>(a))
-                      == std::tolower(static_cast<unsigned char>(b));
-              });
-          });
-    if (!told && slash != std::string_view::npos && slash > 0) {
-        const std::string_view folder = path.substr(0, slash);
-        const std::size_t above = folder.find_last_of("/\\");
-        const std::string_view folderName
-            = above == std::string_view::npos ? folder : folder.substr(above + 1);
-        // A drive's root ("E:") names no class.
-        if (!folderName.empty() && folderName.back() != ':') {
-            return std::string(folderName);
-        }
-    }
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos && dot > 0) {
-        name = name.substr(0, dot);
-    }
-    return std::string(name);
-}
-
 std::string RecordTime(const WallTime &when)
 {
     return std::to_string(when.year) + "-" + two(when.month) + "-" + two(when.day) + " " + two(when.hour)
@@ -347,39 +294,6 @@ std::vector<ClassEntry> Records::classes()
         entries.push_back({std::move(line[1]), own != fairById.end() ? own->second : line[0] == "1"});
     }
     return entries;
-}
-
-std::optional<std::string> ClassIdentity(
-    const std::vector<KnownClass> &known, const std::string &place, const std::vector<std::string> &names)
-{
-    const std::set<std::string_view> mine(names.begin(), names.end());
-    const KnownClass *best = nullptr;
-    std::size_t bestShared = 0;
-    for (const KnownClass &other : known) {
-        std::size_t shared = 0;
-        const std::set<std::string_view> theirs(other.names.begin(), other.names.end());
-        for (const std::string_view name : theirs) {
-            shared += mine.contains(name) ? 1 : 0;
-        }
-        // Mostly the same pupils: a pupil or two joined or left, the list was copied or moved.
-        const std::size_t larger = std::max(mine.size(), theirs.size());
-        if (shared == 0 || shared * 2 < larger) {
-            continue;
-        }
-        if (!best || shared > bestShared || (shared == bestShared && other.place == place)) {
-            best = &other;
-            bestShared = shared;
-        }
-    }
-    if (best) {
-        return best->id;
-    }
-    for (const KnownClass &other : known) {
-        if (other.place == place && other.names.empty()) {
-            return other.id;
-        }
-    }
-    return std::nullopt;
 }
 
 namespace {
@@ -611,84 +525,6 @@ void Records::clearRound(const std::string &classId)
     change(kRoundDocument, 2, [classId](std::vector<Line> &lines) {
         std::erase_if(lines, [&classId](const Line &line) { return line[0] == classId; });
     });
-}
-
-HistoryView MakeHistoryView(
-    const std::string &path, const std::vector<std::string> &names, const std::vector<Draw> &draws)
-{
-    HistoryView view;
-    view.title = std::string(kHistoryTitle) + " - " + ClassName(path);
-    std::map<std::string, std::size_t, std::less<>> rowOf;
-    const auto rowFor = [&view, &rowOf](const std::string &name) -> HistoryView::NameRow & {
-        const auto [found, added] = rowOf.try_emplace(name, view.names.size());
-        if (added) {
-            view.names.push_back({name, 0, {}});
-        }
-        return view.names[found->second];
-    };
-    for (const std::string &name : names) {
-        rowFor(name);
-    }
-    for (const Draw &draw : draws) {
-        HistoryView::NameRow &row = rowFor(draw.name);
-        ++row.count;
-        row.last = std::max(row.last, draw.time);
-    }
-    view.draws.assign(draws.rbegin(), draws.rend());
-    return view;
-}
-
-std::string HistoryView::text() const
-{
-    std::string out = std::string(kHistoryNameHeading) + "\t" + std::string(kHistoryCountHeading) + "\t"
-        + std::string(kHistoryLastHeading) + "\n";
-    for (const NameRow &row : names) {
-        out += row.name + "\t" + std::to_string(row.count) + "\t" + row.last + "\n";
-    }
-    out += "\n" + std::string(kHistoryTimeHeading) + "\t" + std::string(kHistoryNameHeading) + "\n";
-    for (const Draw &draw : draws) {
-        out += draw.time + "\t" + draw.name + "\n";
-    }
-    return out;
-}
-
-namespace {
-
-std::string csvField(std::string_view field)
-{
-    std::string text(field);
-    // A name that starts like a formula would be run by a spreadsheet: it is shown as text instead. A tab
-    // or a carriage return first is skipped by the spreadsheet, which then reads what follows.
-    constexpr std::string_view kFormulaStarts("=+-@\t\r");
-    if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
-        text.insert(0, "'");
-    }
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    }
-    return quoted + "\"";
-}
-
-} // namespace
-
-std::string HistoryCsv(const std::vector<Draw> &draws)
-{
-    std::string csv = "\xEF\xBB\xBF";
-    csv += std::string(kHistoryTimeHeading) + ",班级," + std::string(kHistoryNameHeading) + "\r\n";
-    for (const Draw &draw : draws) {
-        csv += csvField(draw.time) + "," + csvField(ClassName(draw.path)) + "," + csvField(draw.name)
-            + "\r\n";
-    }
-    return csv;
-}
-
-std::string HistoryFileName(const std::string &path)
-{
-    return ClassName(path) + "-" + std::string(kHistoryTitle) + ".csv";
 }
 
 } // namespace window
