@@ -11,6 +11,7 @@
 #include "window/front_end.h"
 #include "window/layout.h"
 #include "window/records.h"
+#include "window/ring_layout.h"
 
 // The window's picture, compiled in as the pixels it is.
 #include "icon.xpm"
@@ -152,6 +153,7 @@ void MainWindow::layOut(const window::Placement &placement)
         control->setGeometry(pixelRect(spec.rect, placement));
         control->setFont(fontOf(spec, placement.scale));
     }
+    m_ring->setGeometry(pixelRect(window::kRingRect, placement));
     m_logic.layoutChanged();
 }
 
@@ -272,6 +274,9 @@ void MainWindow::createControls()
         auto *button = findChild<QPushButton *>(fromUtf8(window::controlName(id)));
         connect(button, &QPushButton::clicked, this, [this, id] { m_logic.clicked(id); });
     }
+
+    m_ring = new qtfront::RingWidget(this);
+    m_ring->setGeometry(pixelRect(window::kRingRect, {}));
 
     m_announcement = new QLabel(this);
     m_announcement->setObjectName(QStringLiteral("announcement"));
@@ -736,6 +741,7 @@ qtfront::SmallWindow &MainWindow::small() const
         m_small = std::make_unique<qtfront::SmallWindow>(
             [self](window::SmallButton button) { self->m_logic.smallButtonClicked(button); },
             [self](window::ScreenPoint at) { self->m_logic.smallWindowMoved(at); });
+        m_small->setRing(m_ring->view());
     }
     return *m_small;
 }
@@ -748,6 +754,15 @@ void MainWindow::setSmallCaption(window::SmallLabel label, const window::Caption
 void MainWindow::setSmallTimeColors(window::FieldStage stage)
 {
     small().setTimeStage(stage);
+}
+
+void MainWindow::setRing(const window::RingView &ring)
+{
+    m_ring->setView(ring);
+    // A small window not made yet takes the ring when it is.
+    if (m_small) {
+        m_small->setRing(ring);
+    }
 }
 
 int MainWindow::smallLabelWidth(window::SmallLabel label) const

@@ -4,6 +4,7 @@
 #include "files.h"
 #include "history_window.h"
 #include "motion.h"
+#include "ring_widget.h"
 #include "runtime/clock.h"
 #include "screen_saver.h"
 #include "small_window.h"
@@ -106,6 +107,7 @@ private:
     void showSmallWindow(bool on, window::ScreenPoint at) override;
     void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
     void setSmallTimeColors(window::FieldStage stage) override;
+    void setRing(const window::RingView &ring) override;
     [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 
@@ -115,6 +117,7 @@ private:
     QPointer<qtfront::HistoryWindow> m_history;
     std::array<QLineEdit *, 3> m_fields {};
     std::array<QLabel *, 4> m_labels {};
+    qtfront::RingWidget *m_ring = nullptr;
     // What screen readers are told, as the name of a label of no size.
     QLabel *m_announcement = nullptr;
     QTimer m_wake;

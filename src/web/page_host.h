@@ -94,11 +94,14 @@ public:
     void showSmallWindow(bool on, window::ScreenPoint at) override;
     void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
     void setSmallTimeColors(window::FieldStage stage) override;
+    void setRing(const window::RingView &ring) override;
     [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 
 private:
     void layOut(const window::Placement &placement);
+    // The ring as last set, where the placement puts it.
+    void paintRing();
     void armWake();
     // The list just handed over is kept by the browser for the next visit, unless the logic refused it.
     void rememberUnlessRefused(const std::string &name);
@@ -109,6 +112,7 @@ private:
     MemoryFiles m_files;
     PageStore m_store;
     window::Placement m_placement;
+    window::RingView m_ring;
     std::optional<runtime::SteadyTime> m_wake;
     bool m_hidden = false;
     bool m_screenHeld = false;

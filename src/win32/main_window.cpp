@@ -2,8 +2,10 @@
 
 #include "clock_text.h"
 #include "message_loop.h"
+#include "ring.h"
 #include "text.h"
 #include "window/front_end.h"
+#include "window/ring_layout.h"
 
 #include <mmsystem.h>
 #include <windowsx.h>
@@ -170,6 +172,9 @@ void MainWindow::createControls()
         SetWindowPos(control(name), above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         above = control(name);
     }
+    // Drawn by the window as the labels are; the mouse goes through it to the window.
+    m_ring = CreateWindowExW(
+        0, L"STATIC", nullptr, WS_CHILD | SS_OWNERDRAW, 0, 0, 0, 0, handle(), nullptr, nullptr, nullptr);
     layOut(dpi);
     m_lastFocus = control(window::kFocusOrder.front());
 }
@@ -195,6 +200,10 @@ void MainWindow::layOut(UINT dpi)
     }
     // The old fonts go only now that no control draws with them.
     m_fonts = std::move(fonts);
+    const RECT ring = m_windowed ? placedRect(window::kRingRect, m_placement, m_dpi)
+                                 : pixelRect(window::kRingRect, m_dpi);
+    SetWindowPos(m_ring, nullptr, ring.left, ring.top, ring.right - ring.left, ring.bottom - ring.top,
+        SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 RECT MainWindow::controlRect(const window::ControlSpec &entry) const
@@ -636,6 +645,14 @@ std::optional<LRESULT> MainWindow::controlColour(HDC dc, HWND control)
 
 void MainWindow::drawItem(const DRAWITEMSTRUCT &item)
 {
+    if (item.hwndItem == m_ring) {
+        // The window's own background around the disc, as a label's.
+        FillRect(item.hDC, &item.rcItem,
+            reinterpret_cast<HBRUSH>(DefWindowProcW(handle(), WM_CTLCOLORSTATIC,
+                reinterpret_cast<WPARAM>(item.hDC), reinterpret_cast<LPARAM>(m_ring))));
+        paintRing(item.hDC, item.rcItem, m_ringView);
+        return;
+    }
     const auto found = std::find(m_controls.begin(), m_controls.end(), item.hwndItem);
     if (item.CtlType != ODT_STATIC || found == m_controls.end()) {
         return;
@@ -1022,6 +1039,16 @@ void MainWindow::setSmallCaption(window::SmallLabel label, const window::Caption
 void MainWindow::setSmallTimeColors(window::FieldStage stage)
 {
     m_small->setTimeStage(stage);
+}
+
+void MainWindow::setRing(const window::RingView &ring)
+{
+    m_ringView = ring;
+    ShowWindow(m_ring, ring.shown ? SW_SHOWNA : SW_HIDE);
+    InvalidateRect(m_ring, nullptr, FALSE);
+    if (m_small) {
+        m_small->setRing(ring);
+    }
 }
 
 int MainWindow::smallLabelWidth(window::SmallLabel label) const

@@ -150,6 +150,9 @@ public:
     window::SmallWindowRoom room {{0, 0, 1920, 1040}, 240, 150};
     int clockLines = 0;
     int measures = 0;
+    // The progress ring as last painted, and how often it was.
+    window::RingView ring;
+    int ringPaints = 0;
     // What every call to the host costs: a slow machine.
     std::chrono::microseconds cost {0};
     runtime::ManualClock *clock = nullptr;
@@ -333,6 +336,12 @@ public:
         smallWholes.at(i) = caption.whole;
     }
     void setSmallTimeColors(window::FieldStage shown) override { smallStage = shown; }
+    void setRing(const window::RingView &shown) override
+    {
+        spend();
+        ring = shown;
+        ++ringPaints;
+    }
     [[nodiscard]] int smallLabelWidth(window::SmallLabel) const override { return smallNameWidth; }
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override { return room; }
 

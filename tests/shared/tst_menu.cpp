@@ -128,6 +128,10 @@ private Q_SLOTS:
         QTest::newRow("read aloud on") << "readAloud=1\n"s
                                        << "readAloud"s
                                        << "朗读抽中的名字"s << readAloud << 0 << "readAloud=0\n"s;
+        QTest::newRow("progress ring on")
+            << "progressRing=1\n"s
+            << "ring"s
+            << "进度圆环"s << static_cast<int>(Command::ProgressRing) << 0 << "progressRing=0\n"s;
         QTest::newRow("other keys are kept") << "smallWindow.1920x1040=10,20\nfuture=x\n"s
                                              << "warning 0"s
                                              << "结束前提醒/关"s << warning << 120
@@ -308,6 +312,7 @@ private:
   ( ) 铃声 =5:1
   ( ) 鼓声 =5:2
   ( ) 静音 =5:3
+[ ] 进度圆环 =11:0
 ---
 > 班级
   (*) student =6:0
@@ -344,6 +349,7 @@ private:
   ( ) 铃声 =5:1
   ( ) 鼓声 =5:2
   ( ) 静音 =5:3
+[ ] 进度圆环 =11:0
 ---
 > 班级
   (*) student =6:0
@@ -380,6 +386,7 @@ private:
   ( ) 铃声 =5:1
   ( ) 鼓声 =5:2
   ( ) 静音 =5:3
+[ ] 进度圆环 =11:0
 ---
 > 班级
   (*) student =6:0
@@ -414,6 +421,7 @@ private:
   ( ) 铃声 =5:1
   ( ) 鼓声 =5:2
   ( ) 静音 =5:3
+[ ] 进度圆环 =11:0
 ---
 > 班级
   (*) student =6:0
@@ -447,6 +455,7 @@ private:
   ( ) 铃声 =5:1
   ( ) 鼓声 =5:2
   ( ) 静音 =5:3
+[ ] 进度圆环 =11:0
 ---
 > 班级
   (*) student（/b/student.txt） =6:0

@@ -176,6 +176,26 @@ enum class FieldStage {
     return kFieldText;
 }
 
+// The progress ring: the share of the countdown left (or, counting the time over, the time over as a share
+// of the countdown) as a disc that shrinks, in the digits' colour of the stage.
+struct RingView
+{
+    bool shown = false;
+    FieldStage stage = FieldStage::Normal;
+    // The share drawn: part of whole, 0 <= part <= whole, 0 < whole.
+    int part = 1;
+    int whole = 1;
+
+    friend bool operator==(const RingView &, const RingView &) = default;
+};
+
+// The share's sweep in degrees. It ends at twelve o'clock, so that its edge moves on clockwise as a clock's
+// hand does while the time runs out.
+[[nodiscard]] constexpr double ringSweepDegrees(const RingView &ring)
+{
+    return ring.whole > 0 ? 360.0 * ring.part / ring.whole : 0.0;
+}
+
 // What the fields say besides their colour; empty: nothing.
 [[nodiscard]] constexpr std::string_view stageDescription(FieldStage stage)
 {
@@ -335,6 +355,9 @@ public:
     // The small window's time in the colour and with the words of the fields' stage, as setFieldColors
     // gives them to the fields.
     virtual void setSmallTimeColors(FieldStage stage) = 0;
+    // The progress ring as the view says, in the window and in the small window alike (their rings'
+    // places: ring_layout.h), or hidden in both. Painted at once; nothing else wakes for it.
+    virtual void setRing(const RingView &ring) = 0;
     // The width in pixels a small window's label has for its text.
     [[nodiscard]] virtual int smallLabelWidth(SmallLabel label) const = 0;
     // The screen that holds the window shown now (the small one once it is), and the small window's size.

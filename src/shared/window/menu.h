@@ -23,6 +23,7 @@ enum class Command {
     History,
     ReadAloud,
     SmallWindow,
+    ProgressRing,
 };
 
 struct MenuChoice

@@ -75,6 +75,8 @@ inline constexpr SettingSpec kOvertime {"overtime", SettingType::Flag, 0, kOvert
 inline constexpr SettingSpec kAlarmSound {
     "alarmSound", SettingType::Name, static_cast<int>(AlarmSound::System), kAlarmSoundMenuText, kAlarmSounds};
 // The times started last, newest first ("750,300").
+// The countdown also shown as a shrinking disc.
+inline constexpr SettingSpec kProgressRing {"progressRing", SettingType::Flag, 0, kProgressRingMenuText, {}};
 inline constexpr SettingSpec kRecentTimes {"recentTimes", SettingType::Text, 0, {}, {}};
 inline constexpr SettingSpec kReadAloud {"readAloud", SettingType::Flag, 0, kReadAloudMenuText, {}};
 // The small window's place, one key a screen size: "smallWindow.1920x1040=100,700".

@@ -31,6 +31,7 @@ inline constexpr std::string_view kWarningMenuText = "结束前提醒";
 inline constexpr std::string_view kWarningOffText = "关";
 inline constexpr std::string_view kOvertimeMenuText = "超时后正计时";
 inline constexpr std::string_view kAlarmSoundMenuText = "提示音";
+inline constexpr std::string_view kProgressRingMenuText = "进度圆环";
 inline constexpr std::string_view kClassesMenuText = "班级";
 inline constexpr std::string_view kFairMenuText = "跨课不重复";
 inline constexpr std::string_view kHistoryMenuText = "抽签记录…";

@@ -10,6 +10,7 @@ WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
     , m_captions(host, clock, m_small)
     , m_readAloud(host, m_settings)
     , m_timer(host, clock, m_settings, m_small)
+    , m_ring(host, m_settings, m_timer)
     , m_dateLine(host, clock, m_captions)
     , m_records(host, m_captions)
     , m_draw(host, clock, m_captions, m_readAloud, m_records)
@@ -203,6 +204,7 @@ std::vector<MenuItem> WindowLogic::menu() const
     items.push_back(m_screen.fullScreenItem());
     items.emplace_back().kind = MenuItem::Kind::Separator;
     m_timer.addMenuItems(items);
+    items.push_back(m_ring.menuItem());
     items.emplace_back().kind = MenuItem::Kind::Separator;
     m_classes.addMenuItems(items);
     m_records.addMenuItems(items);
@@ -223,6 +225,9 @@ void WindowLogic::menuChosen(const MenuChoice &choice)
     case Command::Overtime:
     case Command::AlarmSound:
         m_timer.menuChosen(choice);
+        break;
+    case Command::ProgressRing:
+        m_ring.toggle();
         break;
     case Command::SwitchClass:
         m_classes.classChosen(choice.value);
@@ -320,6 +325,7 @@ void WindowLogic::reschedule()
 {
     // Every event ends here: the small window's time follows whatever the event did to the fields.
     m_small.showTime();
+    m_ring.follow();
     m_screen.keepAwakeWhileCounting();
     m_wakes.schedule(nextWake());
 }

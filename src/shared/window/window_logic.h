@@ -12,6 +12,7 @@
 #include "window/drawing.h"
 #include "window/lesson_timer.h"
 #include "window/menu.h"
+#include "window/progress_ring.h"
 #include "window/read_aloud.h"
 #include "window/screen.h"
 #include "window/settings.h"
@@ -116,6 +117,7 @@ private:
     Captions m_captions;
     ReadAloud m_readAloud;
     LessonTimer m_timer;
+    ProgressRing m_ring;
     DateLine m_dateLine;
     ClassRecords m_records;
     Drawing m_draw;
