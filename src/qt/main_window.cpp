@@ -124,6 +124,8 @@ MainWindow::MainWindow(runtime::Clock &clock, QWidget *parent)
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_clock(clock)
     , m_store(qtfront::storeFolder())
+    , m_globalKeys([this](window::GlobalKey key) { m_logic.globalKeyPressed(key); },
+          [this](const std::vector<window::GlobalKey> &refused) { m_logic.globalKeysTaken(refused); })
     , m_logic(*this, clock)
 {
     setObjectName(QStringLiteral("倒计时"));

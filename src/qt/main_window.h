@@ -2,6 +2,7 @@
 
 #include "file_store.h"
 #include "files.h"
+#include "global_keys.h"
 #include "history_window.h"
 #include "motion.h"
 #include "ring_widget.h"
@@ -107,6 +108,8 @@ private:
     void showSmallWindow(bool on, window::ScreenPoint at) override;
     void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
     void setSmallTimeColors(window::FieldStage stage) override;
+    [[nodiscard]] bool offersGlobalKeys() const override { return qtfront::GlobalKeys::offered(); }
+    void setGlobalKeys(bool on) override { m_globalKeys.setOn(on); }
     void setRing(const window::RingView &ring) override;
     [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
@@ -132,6 +135,7 @@ private:
     std::array<QPointer<QMessageBox>, window::kMessageKinds> m_openBoxes;
     qtfront::MotionSetting m_motion;
     qtfront::Speech m_speech;
+    qtfront::GlobalKeys m_globalKeys;
     // A window of its own, not a child: it shows while this one is hidden.
     [[nodiscard]] qtfront::SmallWindow &small() const;
     mutable std::unique_ptr<qtfront::SmallWindow> m_small;

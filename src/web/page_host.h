@@ -94,6 +94,9 @@ public:
     void showSmallWindow(bool on, window::ScreenPoint at) override;
     void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
     void setSmallTimeColors(window::FieldStage stage) override;
+    // A page has its own keys only: a browser lets no page have keys pressed in another program.
+    [[nodiscard]] bool offersGlobalKeys() const override { return false; }
+    void setGlobalKeys(bool) override { }
     void setRing(const window::RingView &ring) override;
     [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;

@@ -27,6 +27,10 @@ constexpr wchar_t kIconName[] = L"IDI_ICON1";
 constexpr UINT kOpenMessage = WM_APP + 1;
 constexpr UINT kOpenChooser = WM_APP + 2;
 constexpr UINT kOpenExportChooser = WM_APP + 3;
+// The global keys the system refused, as bits of their indexes: reported after the call that took them.
+constexpr UINT kGlobalKeysTaken = WM_APP + 4;
+// The hot key ids of the global keys, in kGlobalKeys' order.
+constexpr int kFirstHotKey = 0x5100;
 constexpr UINT_PTR kWakeTimerId = 1;
 // Sizable, but a maximized window would only show the same controls in a corner.
 constexpr DWORD kStyle
@@ -365,6 +369,22 @@ std::optional<LRESULT> MainWindow::handleMessage(UINT message, WPARAM wParam, LP
     case kOpenMessage:
         openNextMessage();
         return 0;
+    case WM_HOTKEY:
+        if (const WPARAM i = wParam - kFirstHotKey;
+            wParam >= kFirstHotKey && i < window::kGlobalKeys.size()) {
+            m_logic.globalKeyPressed(window::kGlobalKeys[i].key);
+        }
+        return 0;
+    case kGlobalKeysTaken: {
+        std::vector<window::GlobalKey> refused;
+        for (std::size_t i = 0; i < window::kGlobalKeys.size(); ++i) {
+            if ((wParam & (WPARAM {1} << i)) != 0) {
+                refused.push_back(window::kGlobalKeys[i].key);
+            }
+        }
+        m_logic.globalKeysTaken(refused);
+        return 0;
+    }
     case kOpenChooser:
         openChooser();
         return 0;
@@ -1039,6 +1059,28 @@ void MainWindow::setSmallCaption(window::SmallLabel label, const window::Caption
 void MainWindow::setSmallTimeColors(window::FieldStage stage)
 {
     m_small->setTimeStage(stage);
+}
+
+void MainWindow::setGlobalKeys(bool on)
+{
+    WPARAM refused = 0;
+    for (std::size_t i = 0; i < window::kGlobalKeys.size(); ++i) {
+        const int id = kFirstHotKey + static_cast<int>(i);
+        if (!on) {
+            UnregisterHotKey(handle(), id);
+            continue;
+        }
+        const char character = window::kGlobalKeys[i].character;
+        // Letters are their capitals' virtual keys; "=" is the key of "=" and "+" on every layout.
+        const UINT key = character == '=' ? VK_OEM_PLUS : static_cast<UINT>(character - 'a' + 'A');
+        // The system sends WM_HOTKEY and leaves the keyboard where it is, with the slide show.
+        if (!RegisterHotKey(handle(), id, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, key)) {
+            refused |= WPARAM {1} << i;
+        }
+    }
+    if (on) {
+        PostMessageW(handle(), kGlobalKeysTaken, refused, 0);
+    }
 }
 
 void MainWindow::setRing(const window::RingView &ring)

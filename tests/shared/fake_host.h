@@ -153,6 +153,9 @@ public:
     // The progress ring as last painted, and how often it was.
     window::RingView ring;
     int ringPaints = 0;
+    // Whether the system offers global keys, and whether the host holds them.
+    bool globalKeysOffered = true;
+    bool globalKeysHeld = false;
     // What every call to the host costs: a slow machine.
     std::chrono::microseconds cost {0};
     runtime::ManualClock *clock = nullptr;
@@ -336,6 +339,12 @@ public:
         smallWholes.at(i) = caption.whole;
     }
     void setSmallTimeColors(window::FieldStage shown) override { smallStage = shown; }
+    [[nodiscard]] bool offersGlobalKeys() const override { return globalKeysOffered; }
+    void setGlobalKeys(bool on) override
+    {
+        globalKeysHeld = on;
+        record(on ? "take global keys" : "release global keys");
+    }
     void setRing(const window::RingView &shown) override
     {
         spend();

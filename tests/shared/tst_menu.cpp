@@ -207,6 +207,7 @@ private Q_SLOTS:
         if (state == "bare") {
             rig.host.voice = false;
             rig.host.smallWindowAvailable = false;
+            rig.host.globalKeysOffered = false;
         }
         rig.settled();
         if (state == "counting") {
@@ -320,6 +321,7 @@ private:
 - 抽签记录… =8:0
 [ ] 朗读抽中的名字 =9:0
 - 小窗口	F10 =10:0
+[ ] 全局快捷键 =12:0
 )";
     static inline const std::string kCounting = R"([ ] 全屏显示	F11 =0:0
 ---
@@ -357,6 +359,7 @@ private:
 - 抽签记录… =8:0
 [ ] 朗读抽中的名字 =9:0
 - 小窗口	F10 =10:0
+[ ] 全局快捷键 =12:0
 )";
     static inline const std::string kOvertime = R"([ ] 全屏显示	F11 =0:0
 ---
@@ -394,6 +397,7 @@ private:
 - 抽签记录… =8:0
 [ ] 朗读抽中的名字 =9:0
 - 小窗口	F10 =10:0
+[ ] 全局快捷键 =12:0
 )";
     static inline const std::string kBare = R"([ ] 全屏显示	F11 =0:0
 ---
@@ -428,6 +432,7 @@ private:
 [ ] 跨课不重复 =7:0
 - 抽签记录… =8:0
 [ ] 朗读抽中的名字（没有中文语音） (off) =9:0
+[ ] 全局快捷键（此处不可用） (off) =12:0
 )";
     static inline const std::string kTwoClasses = R"([ ] 全屏显示	F11 =0:0
 ---
@@ -465,6 +470,7 @@ private:
 - 抽签记录… =8:0
 [ ] 朗读抽中的名字 =9:0
 - 小窗口	F10 =10:0
+[ ] 全局快捷键 =12:0
 )";
     static inline const std::string kMissing = R"(找不到班级名单文件。
 查找的位置：/class/student.txt

@@ -57,9 +57,11 @@ enum class Message {
     ClearHistory,
     // The history could not be written where the teacher chose.
     ExportError,
+    // Global keys another program holds, left out.
+    KeysTaken,
 };
 // How many kinds of box there are, for a host that keeps one of each.
-inline constexpr std::size_t kMessageKinds = static_cast<std::size_t>(Message::ExportError) + 1;
+inline constexpr std::size_t kMessageKinds = static_cast<std::size_t>(Message::KeysTaken) + 1;
 
 // The buttons a box offers; the one the user pressed comes back with the box's closing.
 enum class Answer {
@@ -355,6 +357,12 @@ public:
     // The small window's time in the colour and with the words of the fields' stage, as setFieldColors
     // gives them to the fields.
     virtual void setSmallTimeColors(FieldStage stage) = 0;
+    // Whether this system lets the program have keys pressed while another program has the keyboard.
+    [[nodiscard]] virtual bool offersGlobalKeys() const = 0;
+    // Takes every key of kGlobalKeys (Ctrl+Alt and its key) for as long as it is on, without ever taking
+    // the keyboard, or lets them go. Their presses come back through WindowLogic::globalKeyPressed; once
+    // taken, the keys another program holds come back, after this call, through WindowLogic::globalKeysTaken.
+    virtual void setGlobalKeys(bool on) = 0;
     // The progress ring as the view says, in the window and in the small window alike (their rings'
     // places: ring_layout.h), or hidden in both. Painted at once; nothing else wakes for it.
     virtual void setRing(const RingView &ring) = 0;

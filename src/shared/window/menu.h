@@ -24,6 +24,7 @@ enum class Command {
     ReadAloud,
     SmallWindow,
     ProgressRing,
+    GlobalKeys,
 };
 
 struct MenuChoice

@@ -77,6 +77,8 @@ inline constexpr SettingSpec kAlarmSound {
 // The times started last, newest first ("750,300").
 // The countdown also shown as a shrinking disc.
 inline constexpr SettingSpec kProgressRing {"progressRing", SettingType::Flag, 0, kProgressRingMenuText, {}};
+// Ctrl+Alt keys that work over the slides.
+inline constexpr SettingSpec kGlobalKeys {"globalKeys", SettingType::Flag, 0, kGlobalKeysMenuText, {}};
 inline constexpr SettingSpec kRecentTimes {"recentTimes", SettingType::Text, 0, {}, {}};
 inline constexpr SettingSpec kReadAloud {"readAloud", SettingType::Flag, 0, kReadAloudMenuText, {}};
 // The small window's place, one key a screen size: "smallWindow.1920x1040=100,700".

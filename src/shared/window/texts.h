@@ -40,6 +40,11 @@ inline constexpr std::string_view kReadAloudMenuText = "朗读抽中的名字";
 inline constexpr std::string_view kNoVoiceMenuText = "朗读抽中的名字（没有中文语音）";
 inline constexpr std::string_view kSmallWindowMenuText = "小窗口";
 inline constexpr std::string_view kSmallWindowKey = "F10";
+inline constexpr std::string_view kGlobalKeysMenuText = "全局快捷键";
+// Where the system offers no keys that work over another program.
+inline constexpr std::string_view kNoGlobalKeysMenuText = "全局快捷键（此处不可用）";
+// Said once for the keys another program already holds.
+inline constexpr std::string_view kKeysTakenText = "这些全局快捷键已被其他程序占用，未启用：{keys}";
 
 // The small window's title, never shown on it, but named to screen readers and window lists.
 inline constexpr std::string_view kSmallWindowTitle = "Ostrevane 小窗口";

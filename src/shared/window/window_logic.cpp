@@ -16,6 +16,7 @@ WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
     , m_draw(host, clock, m_captions, m_readAloud, m_records)
     , m_classes(host, m_captions, m_draw, m_records)
     , m_screen(host, m_small, m_timer)
+    , m_globalKeys(host, m_settings)
     , m_wakes(host)
 {
 }
@@ -46,6 +47,7 @@ void WindowLogic::begin()
     m_dateLine.show();
     reschedule();
     m_host.showWindow();
+    m_globalKeys.start();
 }
 
 void WindowLogic::listDropped(const std::string &path)
@@ -116,6 +118,7 @@ void WindowLogic::messageClosed(Message message, Answer answer)
     case Message::Credits:
     case Message::ListError:
     case Message::ExportError:
+    case Message::KeysTaken:
         break;
     case Message::ClearHistory:
         m_records.clearAnswered(answer, m_draw.roster());
@@ -210,6 +213,7 @@ std::vector<MenuItem> WindowLogic::menu() const
     m_records.addMenuItems(items);
     items.push_back(m_readAloud.menuItem());
     m_screen.addSmallWindowItem(items);
+    items.push_back(m_globalKeys.menuItem());
     return items;
 }
 
@@ -228,6 +232,9 @@ void WindowLogic::menuChosen(const MenuChoice &choice)
         break;
     case Command::ProgressRing:
         m_ring.toggle();
+        break;
+    case Command::GlobalKeys:
+        m_globalKeys.toggle();
         break;
     case Command::SwitchClass:
         m_classes.classChosen(choice.value);
@@ -269,9 +276,37 @@ void WindowLogic::exportFileChosen(const std::optional<std::string> &path)
     reschedule();
 }
 
+void WindowLogic::globalKeyPressed(GlobalKey key)
+{
+    if (!m_started || !m_globalKeys.isOn()) {
+        return;
+    }
+    switch (key) {
+    case GlobalKey::StartStop:
+        clicked(Button::Command1);
+        break;
+    case GlobalKey::Draw:
+        clicked(Button::Command4);
+        break;
+    case GlobalKey::AddMinute:
+        keyPressed(Key::AddMinute);
+        break;
+    case GlobalKey::SmallWindow:
+        keyPressed(Key::SmallWindow);
+        break;
+    }
+}
+
+void WindowLogic::globalKeysTaken(const std::vector<GlobalKey> &refused)
+{
+    m_globalKeys.taken(refused);
+    reschedule();
+}
+
 void WindowLogic::closing()
 {
     m_readAloud.stop();
+    m_globalKeys.closing();
     m_screen.closing();
 }
 

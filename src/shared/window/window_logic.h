@@ -10,6 +10,7 @@
 #include "window/classes.h"
 #include "window/date_line.h"
 #include "window/drawing.h"
+#include "window/global_keys.h"
 #include "window/lesson_timer.h"
 #include "window/menu.h"
 #include "window/progress_ring.h"
@@ -60,6 +61,10 @@ public:
     void smallButtonClicked(SmallButton button);
     // The small window was dragged to a new place (its corner on the screen).
     void smallWindowMoved(ScreenPoint at);
+    // A global key was pressed, wherever the keyboard is.
+    void globalKeyPressed(GlobalKey key);
+    // The global keys are taken but these, which another program holds.
+    void globalKeysTaken(const std::vector<GlobalKey> &refused);
     [[nodiscard]] bool isSmallWindow() const { return m_small.isShown(); }
     // The window's menu as it stands now, for a host to show: the background menu and the system menu.
     [[nodiscard]] std::vector<MenuItem> menu() const;
@@ -123,6 +128,7 @@ private:
     Drawing m_draw;
     Classes m_classes;
     Screen m_screen;
+    GlobalKeys m_globalKeys;
     WakeLoop m_wakes;
     bool m_started = false;
 };
