@@ -108,6 +108,8 @@ private:
     void showSmallWindow(bool on, window::ScreenPoint at) override;
     void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
     void setSmallTimeColors(window::FieldStage stage) override;
+    [[nodiscard]] std::vector<window::ScreenInfo> screens() const override;
+    void moveToScreen(std::size_t index) override;
     [[nodiscard]] bool offersGlobalKeys() const override { return qtfront::GlobalKeys::offered(); }
     void setGlobalKeys(bool on) override { m_globalKeys.setOn(on); }
     void setRing(const window::RingView &ring) override;

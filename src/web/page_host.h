@@ -94,6 +94,10 @@ public:
     void showSmallWindow(bool on, window::ScreenPoint at) override;
     void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
     void setSmallTimeColors(window::FieldStage stage) override;
+    // One screen, as before: the browser's list of screens asks the user's leave first, and a page cannot
+    // be moved onto another screen but through full screen.
+    [[nodiscard]] std::vector<window::ScreenInfo> screens() const override { return {}; }
+    void moveToScreen(std::size_t) override { }
     // A page has its own keys only: a browser lets no page have keys pressed in another program.
     [[nodiscard]] bool offersGlobalKeys() const override { return false; }
     void setGlobalKeys(bool) override { }

@@ -643,6 +643,8 @@ void MainWindow::displayChanged()
     if (m_windowed) {
         coverMonitor();
     }
+    // A monitor plugged in or out comes as a change of the display too.
+    m_logic.screensChanged();
 }
 
 std::optional<LRESULT> MainWindow::controlColour(HDC dc, HWND control)
@@ -1096,6 +1098,87 @@ void MainWindow::setRing(const window::RingView &ring)
 int MainWindow::smallLabelWidth(window::SmallLabel label) const
 {
     return m_small->labelWidth(label);
+}
+
+namespace {
+
+struct Monitor
+{
+    HMONITOR handle;
+    std::string name;
+    RECT whole;
+    RECT work;
+};
+
+std::vector<Monitor> monitors()
+{
+    std::vector<Monitor> list;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            MONITORINFOEXW info {};
+            info.cbSize = sizeof(info);
+            if (GetMonitorInfoW(monitor, &info)) {
+                reinterpret_cast<std::vector<Monitor> *>(data)->push_back(
+                    {monitor, narrow(info.szDevice), info.rcMonitor, info.rcWork});
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&list));
+    return list;
+}
+
+// As far from the new work area's corner as from the old one's, wholly on it where it fits.
+POINT placedOn(const RECT &frame, const RECT &from, const RECT &to)
+{
+    const window::ScreenPoint offset {frame.left - from.left, frame.top - from.top};
+    const window::ScreenPoint at
+        = window::SmallWindowPlace({{to.left, to.top, to.right - to.left, to.bottom - to.top},
+                                       frame.right - frame.left, frame.bottom - frame.top},
+            &offset);
+    return {at.left, at.top};
+}
+
+} // namespace
+
+std::vector<window::ScreenInfo> MainWindow::screens() const
+{
+    const HWND shown = IsWindowVisible(m_small->handle()) ? m_small->handle() : handle();
+    const HMONITOR holding = MonitorFromWindow(shown, MONITOR_DEFAULTTONEAREST);
+    std::vector<window::ScreenInfo> list;
+    for (const Monitor &monitor : monitors()) {
+        const RECT &r = monitor.whole;
+        list.push_back(
+            {monitor.name, {r.left, r.top, r.right - r.left, r.bottom - r.top}, monitor.handle == holding});
+    }
+    return list;
+}
+
+void MainWindow::moveToScreen(std::size_t index)
+{
+    const HWND shown = IsWindowVisible(m_small->handle()) ? m_small->handle() : handle();
+    MONITORINFO from {};
+    from.cbSize = sizeof(from);
+    GetMonitorInfoW(MonitorFromWindow(shown, MONITOR_DEFAULTTONEAREST), &from);
+    const std::vector<Monitor> all = monitors();
+    if (index >= all.size() || EqualRect(&all[index].whole, &from.rcMonitor)) {
+        return;
+    }
+    const auto to = all.begin() + static_cast<std::ptrdiff_t>(index);
+    if (shown == handle() && m_windowed) {
+        // The window comes back on the new monitor after full screen, which now covers that one.
+        RECT &normal = m_windowed->placement.rcNormalPosition;
+        const POINT at = placedOn(normal, from.rcWork, to->work);
+        OffsetRect(&normal, at.x - normal.left, at.y - normal.top);
+        SetWindowPos(handle(), nullptr, to->whole.left, to->whole.top, to->whole.right - to->whole.left,
+            to->whole.bottom - to->whole.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        coverMonitor();
+        return;
+    }
+    RECT frame {};
+    GetWindowRect(shown, &frame);
+    const POINT at = placedOn(frame, from.rcWork, to->work);
+    SetWindowPos(shown, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 window::SmallWindowRoom MainWindow::smallWindowRoom() const

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace window {
 
@@ -142,6 +143,15 @@ struct ClockForm
     bool latinDigits;
 
     friend bool operator==(const ClockForm &, const ClockForm &) = default;
+};
+
+// One of the screens, by the name the system gives it, with its whole area in the units windows are placed
+// in; holdsWindow: the one the window shown now stands on.
+struct ScreenInfo
+{
+    std::string name;
+    ScreenRect rect;
+    bool holdsWindow = false;
 };
 
 // The keys the window answers besides typing.
@@ -357,6 +367,12 @@ public:
     // The small window's time in the colour and with the words of the fields' stage, as setFieldColors
     // gives them to the fields.
     virtual void setSmallTimeColors(FieldStage stage) = 0;
+    // The screens there are now; one or none where the host cannot tell them apart. Screens that come or
+    // go are reported through WindowLogic::screensChanged.
+    [[nodiscard]] virtual std::vector<ScreenInfo> screens() const = 0;
+    // Moves the window shown (full screen, the window, or the small one) onto the screen of this index in
+    // screens(), as it stands there: full screen covers that screen.
+    virtual void moveToScreen(std::size_t index) = 0;
     // Whether this system lets the program have keys pressed while another program has the keyboard.
     [[nodiscard]] virtual bool offersGlobalKeys() const = 0;
     // Takes every key of kGlobalKeys (Ctrl+Alt and its key) for as long as it is on, without ever taking

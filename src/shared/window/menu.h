@@ -25,6 +25,8 @@ enum class Command {
     SmallWindow,
     ProgressRing,
     GlobalKeys,
+    // value: the index of the screen in the host's list.
+    ChooseScreen,
 };
 
 struct MenuChoice

@@ -79,6 +79,8 @@ inline constexpr SettingSpec kAlarmSound {
 inline constexpr SettingSpec kProgressRing {"progressRing", SettingType::Flag, 0, kProgressRingMenuText, {}};
 // Ctrl+Alt keys that work over the slides.
 inline constexpr SettingSpec kGlobalKeys {"globalKeys", SettingType::Flag, 0, kGlobalKeysMenuText, {}};
+// The screen chosen, one key a set of screens: "screen.DP-1+HDMI-1=HDMI-1".
+inline constexpr SettingSpec kScreenChoice {"screen", SettingType::Text, 0, {}, {}};
 inline constexpr SettingSpec kRecentTimes {"recentTimes", SettingType::Text, 0, {}, {}};
 inline constexpr SettingSpec kReadAloud {"readAloud", SettingType::Flag, 0, kReadAloudMenuText, {}};
 // The small window's place, one key a screen size: "smallWindow.1920x1040=100,700".

@@ -25,6 +25,8 @@ inline constexpr std::string_view kOvertimeDescription = "已超时";
 // The window's menu, in its order.
 inline constexpr std::string_view kFullScreenMenuText = "全屏显示";
 inline constexpr std::string_view kFullScreenKey = "F11";
+// A screen in 全屏显示's submenu, where there are several, by the system's name.
+inline constexpr std::string_view kScreenOptionText = "{name}（{width}×{height}）";
 inline constexpr std::string_view kPresetMenuText = "预设时间";
 inline constexpr std::string_view kAddMinuteMenuText = "加一分钟";
 inline constexpr std::string_view kWarningMenuText = "结束前提醒";

@@ -17,6 +17,7 @@ WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
     , m_classes(host, m_captions, m_draw, m_records)
     , m_screen(host, m_small, m_timer)
     , m_globalKeys(host, m_settings)
+    , m_screenChoice(host, m_settings)
     , m_wakes(host)
 {
 }
@@ -47,6 +48,7 @@ void WindowLogic::begin()
     m_dateLine.show();
     reschedule();
     m_host.showWindow();
+    m_screenChoice.start();
     m_globalKeys.start();
 }
 
@@ -204,7 +206,7 @@ void WindowLogic::smallWindowMoved(ScreenPoint at)
 std::vector<MenuItem> WindowLogic::menu() const
 {
     std::vector<MenuItem> items;
-    items.push_back(m_screen.fullScreenItem());
+    items.push_back(m_screenChoice.menuItem(m_screen.fullScreenItem()));
     items.emplace_back().kind = MenuItem::Kind::Separator;
     m_timer.addMenuItems(items);
     items.push_back(m_ring.menuItem());
@@ -235,6 +237,9 @@ void WindowLogic::menuChosen(const MenuChoice &choice)
         break;
     case Command::GlobalKeys:
         m_globalKeys.toggle();
+        break;
+    case Command::ChooseScreen:
+        m_screenChoice.choose(choice.value);
         break;
     case Command::SwitchClass:
         m_classes.classChosen(choice.value);
@@ -274,6 +279,13 @@ void WindowLogic::exportFileChosen(const std::optional<std::string> &path)
 {
     m_records.exportFileChosen(path);
     reschedule();
+}
+
+void WindowLogic::screensChanged()
+{
+    if (m_started) {
+        m_screenChoice.screensChanged();
+    }
 }
 
 void WindowLogic::globalKeyPressed(GlobalKey key)

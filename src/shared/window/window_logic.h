@@ -16,6 +16,7 @@
 #include "window/progress_ring.h"
 #include "window/read_aloud.h"
 #include "window/screen.h"
+#include "window/screen_choice.h"
 #include "window/settings.h"
 #include "window/small_view.h"
 #include "window/wake_loop.h"
@@ -61,6 +62,8 @@ public:
     void smallButtonClicked(SmallButton button);
     // The small window was dragged to a new place (its corner on the screen).
     void smallWindowMoved(ScreenPoint at);
+    // Screens came or went.
+    void screensChanged();
     // A global key was pressed, wherever the keyboard is.
     void globalKeyPressed(GlobalKey key);
     // The global keys are taken but these, which another program holds.
@@ -129,6 +132,7 @@ private:
     Classes m_classes;
     Screen m_screen;
     GlobalKeys m_globalKeys;
+    ScreenChoice m_screenChoice;
     WakeLoop m_wakes;
     bool m_started = false;
 };
