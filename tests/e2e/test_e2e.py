@@ -675,6 +675,21 @@ class EndToEnd(unittest.TestCase):
                 finally:
                     app.close()
 
+    def test_a_global_key_draws_over_another_program_and_leaves_it_the_keyboard(self):
+        app = App(settings="globalKeys=1\n")
+        self.addCleanup(app.close)
+        app.window()
+        slides = desktop.start(["xmessage", "-name", "slides", "-geometry", "600x300+0+300", "slides"])
+        self.addCleanup(slides.terminate)
+        slides_id = wait_for(lambda: subprocess.run(["xdotool", "search", "--classname", "^slides$"],
+                                                    capture_output=True, text=True).stdout.split(), what="the slides")[-1]
+        xdotool("windowactivate", "--sync", slides_id)
+        focused = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+        xdotool("key", "ctrl+alt+d")
+        wait_for(lambda: app.text("Label2") in ("Ann", "Bob", "Cy"), timeout=30, what="a name drawn")
+        self.assertEqual(subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip(),
+                         focused)
+
     def test_full_screen_on_the_second_screen_chosen_before(self):
         # A desktop of its own with two screens, each with its window manager; the choice of the second
         # remembered for this pair of screens, as 全屏显示's submenu leaves it.
