@@ -14,7 +14,7 @@ enum class GlobalKey {
 };
 
 // A global key: Ctrl+Alt and the key that types this character on a US layout (a letter in lower case).
-struct GlobalKeySpec
+struct GlobalKeyBinding
 {
     GlobalKey key;
     char character;
@@ -22,7 +22,7 @@ struct GlobalKeySpec
 };
 
 // In GlobalKey's order.
-inline constexpr std::array<GlobalKeySpec, 4> kGlobalKeys {{
+inline constexpr std::array<GlobalKeyBinding, 4> kGlobalKeys {{
     {GlobalKey::StartStop, 's', "Ctrl+Alt+S"},
     {GlobalKey::Draw, 'd', "Ctrl+Alt+D"},
     {GlobalKey::AddMinute, '=', "Ctrl+Alt+="},
