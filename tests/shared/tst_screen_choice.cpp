@@ -153,6 +153,43 @@ private slots:
         QVERIFY(menu.items.front().choice.command == Command::FullScreen);
     }
 
+    // The small window dragged onto the projector opens there the next time, with those screens only.
+    void theSmallWindowOpensOnTheScreenItStoodOnLast()
+    {
+        window::MemoryStore store;
+        Rig first;
+        first.host.sharedStore = &store;
+        first.host.screenList = {kLaptop, kProjector};
+        first.host.screenList[0].holdsWindow = true;
+        first.settled();
+        first.logic.smallWindowToggled();
+        // Dragged across: the small window now stands on the projector.
+        first.host.screenList[0].holdsWindow = false;
+        first.host.screenList[1].holdsWindow = true;
+        first.logic.smallWindowToggled();
+        QCOMPARE(store.documents["settings"], "smallScreen.HDMI-1+eDP-1=HDMI-1\n"s);
+
+        Rig next;
+        next.host.sharedStore = &store;
+        next.host.screenList = {kLaptop, kProjector};
+        next.host.screenList[0].holdsWindow = true;
+        next.settled();
+        next.host.calls.clear();
+        next.logic.smallWindowToggled();
+        QVERIFY(std::find(next.host.calls.begin(), next.host.calls.end(), "to screen HDMI-1")
+            != next.host.calls.end());
+
+        Rig elsewhere;
+        elsewhere.host.sharedStore = &store;
+        elsewhere.host.screenList = {kLaptop, kOtherProjector};
+        elsewhere.host.screenList[0].holdsWindow = true;
+        elsewhere.settled();
+        elsewhere.host.calls.clear();
+        elsewhere.logic.smallWindowToggled();
+        QVERIFY(std::none_of(elsewhere.host.calls.begin(), elsewhere.host.calls.end(),
+            [](const std::string &call) { return call.starts_with("to screen"); }));
+    }
+
     // Separate X screens each call theirs the same: they are numbered, and the one chosen found again.
     void screensOfOneNameAreNumbered()
     {

@@ -45,10 +45,10 @@ std::vector<std::string> ScreenNames(const std::vector<ScreenInfo> &screens)
     return names;
 }
 
-std::string ScreenSetKey(std::vector<std::string> names)
+std::string ScreenSetKey(std::vector<std::string> names, const SettingSpec &spec)
 {
     std::sort(names.begin(), names.end());
-    std::string key(setting::kScreenChoice.key);
+    std::string key(spec.key);
     for (std::size_t i = 0; i < names.size(); ++i) {
         key += (i == 0 ? "." : "+") + names[i];
     }
@@ -61,13 +61,14 @@ ScreenChoice::ScreenChoice(Host &host, Settings &settings)
 {
 }
 
-std::optional<std::size_t> ScreenChoice::remembered(const std::vector<ScreenInfo> &screens) const
+std::optional<std::size_t> ScreenChoice::remembered(
+    const std::vector<ScreenInfo> &screens, const SettingSpec &spec) const
 {
     if (screens.size() < 2) {
         return std::nullopt;
     }
     const std::vector<std::string> names = ScreenNames(screens);
-    const std::string chosen = m_settings.text(ScreenSetKey(names));
+    const std::string chosen = m_settings.text(ScreenSetKey(names, spec));
     const auto found = std::find(names.begin(), names.end(), chosen);
     if (chosen.empty() || found == names.end()) {
         return std::nullopt;
@@ -109,6 +110,31 @@ void ScreenChoice::choose(int index)
     const std::vector<std::string> names = ScreenNames(screens);
     m_settings.set(ScreenSetKey(names), names[static_cast<std::size_t>(index)]);
     m_host.moveToScreen(static_cast<std::size_t>(index));
+}
+
+void ScreenChoice::smallClosing()
+{
+    const std::vector<ScreenInfo> screens = m_host.screens();
+    const auto holding = std::find_if(
+        screens.begin(), screens.end(), [](const ScreenInfo &screen) { return screen.holdsWindow; });
+    if (screens.size() < 2 || holding == screens.end()) {
+        return;
+    }
+    const std::vector<std::string> names = ScreenNames(screens);
+    const std::string &name = names[static_cast<std::size_t>(holding - screens.begin())];
+    // Written only when it changed: most lessons never move the small window off its screen.
+    if (m_settings.text(ScreenSetKey(names, setting::kSmallScreenChoice)) != name) {
+        m_settings.set(ScreenSetKey(names, setting::kSmallScreenChoice), name);
+    }
+}
+
+void ScreenChoice::smallOpened()
+{
+    const std::vector<ScreenInfo> screens = m_host.screens();
+    const std::optional<std::size_t> index = remembered(screens, setting::kSmallScreenChoice);
+    if (index && !screens[*index].holdsWindow) {
+        m_host.moveToScreen(*index);
+    }
 }
 
 MenuItem ScreenChoice::menuItem(MenuItem fullScreen) const

@@ -80,6 +80,8 @@ inline constexpr SettingSpec kProgressRing {"progressRing", SettingType::Flag, 0
 inline constexpr SettingSpec kGlobalKeys {"globalKeys", SettingType::Flag, 0, kGlobalKeysMenuText, {}};
 // The screen chosen, one key a set of screens: "screen.DP-1+HDMI-1=HDMI-1".
 inline constexpr SettingSpec kScreenChoice {"screen", SettingType::Text, 0, {}, {}};
+// The screen the small window stood on last, one key a set of screens: "smallScreen.DP-1+HDMI-1=DP-1".
+inline constexpr SettingSpec kSmallScreenChoice {"smallScreen", SettingType::Text, 0, {}, {}};
 // The times started last, newest first ("750,300").
 inline constexpr SettingSpec kRecentTimes {"recentTimes", SettingType::Text, 0, {}, {}};
 inline constexpr SettingSpec kReadAloud {"readAloud", SettingType::Flag, 0, kReadAloudMenuText, {}};

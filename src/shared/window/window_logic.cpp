@@ -177,8 +177,12 @@ void WindowLogic::fullScreenToggled()
 void WindowLogic::smallWindowToggled()
 {
     const bool opening = !m_small.isShown();
+    if (!opening) {
+        m_screenChoice.smallClosing();
+    }
     m_screen.toggleSmallWindow(caption(Label::Label2));
     if (opening) {
+        m_screenChoice.smallOpened();
         reschedule();
     }
 }
