@@ -34,10 +34,12 @@ def start_x():
     return [wm, xvfb]
 
 
-def probe(name, folder, idle=0):
+def probe(name, folder, idle=0, state=None):
     """One start of a probe: its figures by name, its marks up to the first frame as milliseconds from the
-    start."""
+    start. state: a folder for the program's remembered settings instead of the user's."""
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", IDLE_SECONDS=str(idle))
+    if state is not None:
+        environment["XDG_STATE_HOME"] = state
     started = time.monotonic_ns()
     output = subprocess.run([os.path.join(BUILD, "bench", name)], cwd=folder, env=environment, check=True,
                             capture_output=True, text=True, timeout=60).stdout
@@ -79,6 +81,12 @@ def main():
                 for name in PROBES:
                     samples[name].append(probe(name, folder))
             idle = {name: probe(name, folder, IDLE_SECONDS)["idle_cpu"] for name in PROBES}
+            # The same countdown with the progress ring shown, repainted each second.
+            with tempfile.TemporaryDirectory() as state:
+                os.mkdir(os.path.join(state, "ostrevane"))
+                with open(os.path.join(state, "ostrevane", "settings"), "w", encoding="utf-8") as settings:
+                    settings.write("progressRing=1\n")
+                ring_idle = probe(PROBES[0], folder, IDLE_SECONDS, state)["idle_cpu"]
         bench = subprocess.run([os.path.join(BUILD, "bench", "ostrevane_bench")],
                                env=dict(os.environ, QT_QPA_PLATFORM="xcb"), capture_output=True, text=True,
                                timeout=180)
@@ -118,6 +126,9 @@ def main():
     verdict = "met" if idle[ours] < 0.5 else "MISSED"
     print(f"{'CPU while idle, ' + str(IDLE_SECONDS) + ' s, countdown running (% of a core)':<58} {idle[ours]:>10.2f}"
           f" {idle[label]:>10.2f} {idle[bare]:>10.2f} {'':>7} {'':>7}  < 0.5 ({verdict})")
+    verdict = "met" if ring_idle < 0.5 else "MISSED"
+    print(f"{'  the same with 进度圆环 on (% of a core)':<58} {ring_idle:>10.2f} {'':>10} {'':>10} {'':>7} {'':>7}"
+          f"  < 0.5 ({verdict})")
 
     figures, details = parse_bench(bench.stdout)
 

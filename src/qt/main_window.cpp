@@ -11,6 +11,7 @@
 #include "window/front_end.h"
 #include "window/layout.h"
 #include "window/records.h"
+#include "window/ring_layout.h"
 
 // The window's picture, compiled in as the pixels it is.
 #include "icon.xpm"
@@ -24,6 +25,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -123,6 +125,8 @@ MainWindow::MainWindow(runtime::Clock &clock, QWidget *parent)
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_clock(clock)
     , m_store(qtfront::storeFolder())
+    , m_globalKeys([this](window::GlobalKey key) { m_logic.globalKeyPressed(key); },
+          [this](const std::vector<window::GlobalKey> &refused) { m_logic.globalKeysTaken(refused); })
     , m_logic(*this, clock)
 {
     setObjectName(QStringLiteral("倒计时"));
@@ -135,6 +139,11 @@ MainWindow::MainWindow(runtime::Clock &clock, QWidget *parent)
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, [this] { m_logic.wake(); });
+    // Once the system has moved the windows off a screen that went, the logic sees where they are.
+    for (const auto signal : {&QGuiApplication::screenAdded, &QGuiApplication::screenRemoved}) {
+        connect(qGuiApp, signal, this,
+            [this] { QTimer::singleShot(0, this, [this] { m_logic.screensChanged(); }); });
+    }
     for (const auto &binding : {std::pair {QKeySequence(Qt::Key_F11), window::Key::FullScreen},
              std::pair {QKeySequence(Qt::Key_Escape), window::Key::Escape},
              std::pair {QKeySequence(Qt::Key_F10), window::Key::SmallWindow}}) {
@@ -152,6 +161,7 @@ void MainWindow::layOut(const window::Placement &placement)
         control->setGeometry(pixelRect(spec.rect, placement));
         control->setFont(fontOf(spec, placement.scale));
     }
+    m_ring->setGeometry(pixelRect(window::kRingRect, placement));
     m_logic.layoutChanged();
 }
 
@@ -272,6 +282,9 @@ void MainWindow::createControls()
         auto *button = findChild<QPushButton *>(fromUtf8(window::controlName(id)));
         connect(button, &QPushButton::clicked, this, [this, id] { m_logic.clicked(id); });
     }
+
+    m_ring = new qtfront::RingWidget(this);
+    m_ring->setGeometry(pixelRect(window::kRingRect, {}));
 
     m_announcement = new QLabel(this);
     m_announcement->setObjectName(QStringLiteral("announcement"));
@@ -736,6 +749,7 @@ qtfront::SmallWindow &MainWindow::small() const
         m_small = std::make_unique<qtfront::SmallWindow>(
             [self](window::SmallButton button) { self->m_logic.smallButtonClicked(button); },
             [self](window::ScreenPoint at) { self->m_logic.smallWindowMoved(at); });
+        m_small->setRing(m_ring->view());
     }
     return *m_small;
 }
@@ -748,6 +762,69 @@ void MainWindow::setSmallCaption(window::SmallLabel label, const window::Caption
 void MainWindow::setSmallTimeColors(window::FieldStage stage)
 {
     small().setTimeStage(stage);
+}
+
+std::vector<window::ScreenInfo> MainWindow::screens() const
+{
+    const QWidget *shown
+        = m_small && m_small->isVisible() ? static_cast<const QWidget *>(m_small.get()) : this;
+    std::vector<window::ScreenInfo> list;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        list.push_back({screen->name().toStdString(), {area.left(), area.top(), area.width(), area.height()},
+            screen == shown->screen()});
+    }
+    return list;
+}
+
+void MainWindow::moveToScreen(std::size_t index)
+{
+    const QList<QScreen *> all = QGuiApplication::screens();
+    QWidget *shown = m_small && m_small->isVisible() ? static_cast<QWidget *>(m_small.get()) : this;
+    if (index >= static_cast<std::size_t>(all.size())) {
+        return;
+    }
+    const auto found = all.begin() + static_cast<qsizetype>(index);
+    if (shown->screen() == *found) {
+        return;
+    }
+    // As far from the new screen's corner as from the old one's, wholly on it where it fits.
+    const auto onto = [&found, shown](const QRect &frame) {
+        const QRect from = shown->screen() != nullptr ? shown->screen()->availableGeometry() : QRect();
+        const QRect to = (*found)->availableGeometry();
+        const window::ScreenPoint offset {frame.left() - from.left(), frame.top() - from.top()};
+        const window::ScreenPoint at = window::SmallWindowPlace(
+            {{to.left(), to.top(), to.width(), to.height()}, frame.width(), frame.height()}, &offset);
+        return QPoint(at.left, at.top);
+    };
+    const bool full = shown == this && isFullScreen();
+    if (full) {
+        // Full screen is left, and taken again on the new screen; the window comes back there after it.
+        m_normalGeometry.moveTopLeft(onto(m_normalGeometry));
+        showNormal();
+    }
+    const QRect frame = full ? m_normalGeometry : QRect(onto(shown->frameGeometry()), shown->size());
+    // Another X screen is another desktop, where the window is made again: hidden while it is.
+    const bool elsewhere = !shown->screen()->virtualSiblings().contains(*found);
+    if (elsewhere) {
+        shown->hide();
+        shown->setScreen(*found);
+    }
+    shown->move(frame.topLeft());
+    if (full) {
+        showFullScreen();
+    } else if (elsewhere) {
+        shown->show();
+    }
+}
+
+void MainWindow::setRing(const window::RingView &ring)
+{
+    m_ring->setView(ring);
+    // A small window not made yet takes the ring when it is.
+    if (m_small) {
+        m_small->setRing(ring);
+    }
 }
 
 int MainWindow::smallLabelWidth(window::SmallLabel label) const

@@ -2,8 +2,10 @@
 
 #include "file_store.h"
 #include "files.h"
+#include "global_keys.h"
 #include "history_window.h"
 #include "motion.h"
+#include "ring_widget.h"
 #include "runtime/clock.h"
 #include "screen_saver.h"
 #include "small_window.h"
@@ -106,6 +108,11 @@ private:
     void showSmallWindow(bool on, window::ScreenPoint at) override;
     void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
     void setSmallTimeColors(window::FieldStage stage) override;
+    [[nodiscard]] std::vector<window::ScreenInfo> screens() const override;
+    void moveToScreen(std::size_t index) override;
+    [[nodiscard]] bool offersGlobalKeys() const override { return qtfront::GlobalKeys::offered(); }
+    void setGlobalKeys(bool on) override { m_globalKeys.setOn(on); }
+    void setRing(const window::RingView &ring) override;
     [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 
@@ -115,6 +122,7 @@ private:
     QPointer<qtfront::HistoryWindow> m_history;
     std::array<QLineEdit *, 3> m_fields {};
     std::array<QLabel *, 4> m_labels {};
+    qtfront::RingWidget *m_ring = nullptr;
     // What screen readers are told, as the name of a label of no size.
     QLabel *m_announcement = nullptr;
     QTimer m_wake;
@@ -129,6 +137,7 @@ private:
     std::array<QPointer<QMessageBox>, window::kMessageKinds> m_openBoxes;
     qtfront::MotionSetting m_motion;
     qtfront::Speech m_speech;
+    qtfront::GlobalKeys m_globalKeys;
     // A window of its own, not a child: it shows while this one is hidden.
     [[nodiscard]] qtfront::SmallWindow &small() const;
     mutable std::unique_ptr<qtfront::SmallWindow> m_small;

@@ -1,7 +1,9 @@
 #include "small_window.h"
 
 #include "fonts.h"
+#include "ring_widget.h"
 #include "system_colors.h"
+#include "window/ring_layout.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -86,6 +88,14 @@ SmallWindow::SmallWindow(
         auto *button = findChild<QPushButton *>(fromUtf8(window::smallControl(id).name));
         connect(button, &QPushButton::clicked, this, [clicked, id] { clicked(id); });
     }
+    // Made after the labels, so that it lies over the time's black.
+    m_ring = new RingWidget(this);
+    m_ring->setGeometry(pixelRect(window::kSmallRingRect));
+}
+
+void SmallWindow::setRing(const window::RingView &ring)
+{
+    m_ring->setView(ring);
 }
 
 QLabel *SmallWindow::label(window::SmallLabel id) const

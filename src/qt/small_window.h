@@ -14,6 +14,8 @@ class QLabel;
 
 namespace qtfront {
 
+class RingWidget;
+
 // The small window over the slides: a frameless tool window that stays on top and never takes the
 // keyboard focus, so a presenter remote keeps turning the slides. It shows what the logic sets and
 // hands its clicks and drags back; it decides nothing.
@@ -29,6 +31,7 @@ public:
     // The time's colour and its words for screen readers, as the fields have them at this stage.
     void setTimeStage(window::FieldStage stage);
     [[nodiscard]] int labelWidth(window::SmallLabel label) const;
+    void setRing(const window::RingView &ring);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -40,6 +43,7 @@ private:
 
     std::function<void(window::ScreenPoint)> m_moved;
     std::array<QLabel *, 2> m_labels {};
+    RingWidget *m_ring = nullptr;
     // Where the mouse took hold of the window, from its corner, while it is dragged.
     std::optional<QPoint> m_grip;
 };

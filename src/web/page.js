@@ -47,6 +47,8 @@ var ostrevanePage = (function () {
     var smallTexts = {};
     // The time's colour and its words for screen readers, kept for a window still opening.
     var smallColour = null;
+    // The progress ring as the host last set it: shown, its CSS background, its place in each window.
+    var ring = null;
 
     function text(value, call) {
         if (value === null || value === undefined) {
@@ -582,6 +584,35 @@ var ostrevanePage = (function () {
         }
     }
 
+    // The ring's disc in a document, made the first time it shows; it is only a picture of the digits.
+    function paintRing(doc, parent, rect) {
+        var disc = doc.getElementById('progressRing');
+        if (!disc) {
+            if (!ring.shown) {
+                return;
+            }
+            disc = doc.createElement('div');
+            disc.id = 'progressRing';
+            disc.setAttribute('aria-hidden', 'true');
+            disc.style.cssText = 'position:absolute;box-sizing:border-box;border-radius:50%;pointer-events:none;'
+                + 'border:solid ' + layout.ringEdge + ';';
+            parent.append(disc);
+        }
+        disc.style.display = ring.shown ? 'block' : 'none';
+        disc.style.left = rect[0] + 'px';
+        disc.style.top = rect[1] + 'px';
+        disc.style.width = rect[2] + 'px';
+        disc.style.height = rect[3] + 'px';
+        disc.style.borderWidth = Math.max(1, Math.round(rect[2] / 40)) + 'px';
+        disc.style.background = ring.background;
+    }
+
+    function paintSmallRing() {
+        if (ring && small && small.document) {
+            paintRing(small.document, small.document.body, ring.rects.slice(4));
+        }
+    }
+
     function buildSmall(pip, layout) {
         var doc = pip.document;
         doc.title = layout.title;
@@ -613,6 +644,7 @@ var ostrevanePage = (function () {
             doc.body.append(element);
         });
         paintSmallColour();
+        paintSmallRing();
         pip.addEventListener('pagehide', function () {
             if (small === pip) {
                 small = null;
@@ -662,6 +694,11 @@ var ostrevanePage = (function () {
         setSmallColour: function (name, colour, description) {
             smallColour = { name: name, colour: colour, description: description };
             paintSmallColour();
+        },
+        setRing: function (shown, background, rects) {
+            ring = { shown: shown, background: background, rects: rects };
+            paintRing(document, client, rects.slice(0, 4));
+            paintSmallRing();
         },
         // What the first frame left to do; the runtime starts after it.
         firstFrameOut: function () {

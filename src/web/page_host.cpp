@@ -3,6 +3,7 @@
 #include "page_layout.h"
 #include "window/front_end.h"
 #include "window/records.h"
+#include "window/ring_layout.h"
 #include "window/voices.h"
 
 #include <emscripten.h>
@@ -100,6 +101,9 @@ EM_JS(void, js_set_small_caption, (const char *name, const char *text, int size,
 });
 EM_JS(void, js_set_small_colour, (const char *name, const char *colour, const char *description, int size), {
     ostrevanePage.setSmallColour(UTF8ToString(name), UTF8ToString(colour), UTF8ToString(description, size));
+});
+EM_JS(void, js_set_ring, (bool shown, const char *background, const int *rects), {
+    ostrevanePage.setRing(shown, UTF8ToString(background), Array.from(HEAP32.subarray(rects >> 2, (rects >> 2) + 8)));
 });
 // clang-format on
 
@@ -210,6 +214,9 @@ void PageHost::layOut(const window::Placement &placement)
     m_placement = placement;
     const std::string places = placesJson(placement);
     js_place(places.data(), static_cast<int>(places.size()));
+    if (m_ring.shown) {
+        paintRing();
+    }
     m_logic.layoutChanged();
 }
 
@@ -629,6 +636,28 @@ void PageHost::setSmallTimeColors(window::FieldStage stage)
     const std::string_view description = window::stageDescription(stage);
     js_set_small_colour(std::string(window::smallControl(window::SmallLabel::Time).name).c_str(),
         stageColour(stage).c_str(), description.data(), static_cast<int>(description.size()));
+}
+
+void PageHost::setRing(const window::RingView &ring)
+{
+    m_ring = ring;
+    paintRing();
+}
+
+void PageHost::paintRing()
+{
+    // A conic gradient runs clockwise from twelve o'clock: the disc's black up to the share's edge, then
+    // the share in the digits' colour.
+    const std::string edge = std::to_string(360 - window::ringSweepDegrees(m_ring)) + "deg";
+    const window::Rgb back = window::kRingBackground;
+    const std::string background = "conic-gradient(rgb(" + std::to_string(back.red) + ","
+        + std::to_string(back.green) + "," + std::to_string(back.blue) + ") 0deg " + edge + ", "
+        + stageColour(m_ring.stage) + " " + edge + " 360deg)";
+    const window::PixelRect main = window::Place(window::kRingRect, m_placement);
+    const window::PixelRect small = window::Place(window::kSmallRingRect, {});
+    const std::array<int, 8> rects {
+        main.left, main.top, main.width, main.height, small.left, small.top, small.width, small.height};
+    js_set_ring(m_ring.shown, background.c_str(), rects.data());
 }
 
 int PageHost::smallLabelWidth(window::SmallLabel label) const

@@ -100,11 +100,21 @@ public:
     void showSmallWindow(bool on, window::ScreenPoint at) override;
     void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
     void setSmallTimeColors(window::FieldStage stage) override;
+    // One screen, as before: the browser's list of screens asks the user's leave first, and a page cannot
+    // be moved onto another screen but through full screen.
+    [[nodiscard]] std::vector<window::ScreenInfo> screens() const override { return {}; }
+    void moveToScreen(std::size_t) override { }
+    // A page has its own keys only: a browser lets no page have keys pressed in another program.
+    [[nodiscard]] bool offersGlobalKeys() const override { return false; }
+    void setGlobalKeys(bool) override { }
+    void setRing(const window::RingView &ring) override;
     [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 
 private:
     void layOut(const window::Placement &placement);
+    // The ring as last set, where the placement puts it.
+    void paintRing();
     void armWake();
     // The list just handed over is kept by the browser for the next visit, unless the logic refused it.
     void rememberUnlessRefused(const std::string &name);
@@ -116,6 +126,7 @@ private:
     MemoryFiles m_files;
     PageStore m_store;
     window::Placement m_placement;
+    window::RingView m_ring;
     std::optional<runtime::SteadyTime> m_wake;
     bool m_hidden = false;
     bool m_screenHeld = false;

@@ -1,5 +1,7 @@
 #include "page_layout.h"
 
+#include "window/ring_layout.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -251,7 +253,8 @@ std::string layoutJson()
     for (std::size_t i = 0; i < window::kClassListNames.size(); ++i) {
         json += (i == 0 ? "" : ",") + quoted(window::kClassListNames[i]);
     }
-    json += "],\"places\":" + placesJson({}) + ",\"controls\":[";
+    json += "],\"ringEdge\":" + colour(window::kRingEdge) + ",\"places\":" + placesJson({})
+        + ",\"controls\":[";
     for (std::size_t i = 0; i < window::kControls.size(); ++i) {
         json += (i == 0 ? "" : ",") + control(window::kControls[i]);
     }

@@ -2,9 +2,11 @@
 
 #include "clock_text.h"
 #include "message_loop.h"
+#include "ring.h"
 #include "system_library.h"
 #include "text.h"
 #include "window/front_end.h"
+#include "window/ring_layout.h"
 
 #include <windowsx.h>
 
@@ -25,6 +27,10 @@ constexpr wchar_t kIconName[] = L"IDI_ICON1";
 constexpr UINT kOpenMessage = WM_APP + 1;
 constexpr UINT kOpenChooser = WM_APP + 2;
 constexpr UINT kOpenExportChooser = WM_APP + 3;
+// The global keys the system refused, as bits of their indexes: reported after the call that took them.
+constexpr UINT kGlobalKeysTaken = WM_APP + 4;
+// The hot key ids of the global keys, in kGlobalKeys' order.
+constexpr int kFirstHotKey = 0x5100;
 constexpr UINT_PTR kWakeTimerId = 1;
 // Sizable, but a maximized window would only show the same controls in a corner.
 constexpr DWORD kStyle
@@ -174,6 +180,9 @@ void MainWindow::createControls()
         SetWindowPos(control(name), above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         above = control(name);
     }
+    // Drawn by the window as the labels are; the mouse goes through it to the window.
+    m_ring = CreateWindowExW(
+        0, L"STATIC", nullptr, WS_CHILD | SS_OWNERDRAW, 0, 0, 0, 0, handle(), nullptr, nullptr, nullptr);
     layOut(dpi);
     m_lastFocus = control(window::kFocusOrder.front());
 }
@@ -199,6 +208,10 @@ void MainWindow::layOut(UINT dpi)
     }
     // The old fonts go only now that no control draws with them.
     m_fonts = std::move(fonts);
+    const RECT ring = m_windowed ? placedRect(window::kRingRect, m_placement, m_dpi)
+                                 : pixelRect(window::kRingRect, m_dpi);
+    SetWindowPos(m_ring, nullptr, ring.left, ring.top, ring.right - ring.left, ring.bottom - ring.top,
+        SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 RECT MainWindow::controlRect(const window::ControlSpec &entry) const
@@ -360,6 +373,22 @@ std::optional<LRESULT> MainWindow::handleMessage(UINT message, WPARAM wParam, LP
     case kOpenMessage:
         openNextMessage();
         return 0;
+    case WM_HOTKEY:
+        if (const WPARAM i = wParam - kFirstHotKey;
+            wParam >= kFirstHotKey && i < window::kGlobalKeys.size()) {
+            m_logic.globalKeyPressed(window::kGlobalKeys[i].key);
+        }
+        return 0;
+    case kGlobalKeysTaken: {
+        std::vector<window::GlobalKey> refused;
+        for (std::size_t i = 0; i < window::kGlobalKeys.size(); ++i) {
+            if ((wParam & (WPARAM {1} << i)) != 0) {
+                refused.push_back(window::kGlobalKeys[i].key);
+            }
+        }
+        m_logic.globalKeysTaken(refused);
+        return 0;
+    }
     case kOpenChooser:
         openChooser();
         return 0;
@@ -622,6 +651,8 @@ void MainWindow::displayChanged()
     if (m_windowed) {
         coverMonitor();
     }
+    // A monitor plugged in or out comes as a change of the display too.
+    m_logic.screensChanged();
 }
 
 std::optional<LRESULT> MainWindow::controlColour(HDC dc, HWND control)
@@ -644,6 +675,14 @@ std::optional<LRESULT> MainWindow::controlColour(HDC dc, HWND control)
 
 void MainWindow::drawItem(const DRAWITEMSTRUCT &item)
 {
+    if (item.hwndItem == m_ring) {
+        // The window's own background around the disc, as a label's.
+        FillRect(item.hDC, &item.rcItem,
+            reinterpret_cast<HBRUSH>(DefWindowProcW(handle(), WM_CTLCOLORSTATIC,
+                reinterpret_cast<WPARAM>(item.hDC), reinterpret_cast<LPARAM>(m_ring))));
+        paintRing(item.hDC, item.rcItem, m_ringView);
+        return;
+    }
     const auto found = std::find(m_controls.begin(), m_controls.end(), item.hwndItem);
     if (item.CtlType != ODT_STATIC || found == m_controls.end()) {
         return;
@@ -1034,9 +1073,122 @@ void MainWindow::setSmallTimeColors(window::FieldStage stage)
     m_small->setTimeStage(stage);
 }
 
+void MainWindow::setGlobalKeys(bool on)
+{
+    WPARAM refused = 0;
+    for (std::size_t i = 0; i < window::kGlobalKeys.size(); ++i) {
+        const int id = kFirstHotKey + static_cast<int>(i);
+        if (!on) {
+            UnregisterHotKey(handle(), id);
+            continue;
+        }
+        const char character = window::kGlobalKeys[i].character;
+        // Letters are their capitals' virtual keys; "=" is the key of "=" and "+" on every layout.
+        const UINT key = character == '=' ? VK_OEM_PLUS : static_cast<UINT>(character - 'a' + 'A');
+        // The system sends WM_HOTKEY and leaves the keyboard where it is, with the slide show.
+        if (!RegisterHotKey(handle(), id, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, key)) {
+            refused |= WPARAM {1} << i;
+        }
+    }
+    if (on) {
+        PostMessageW(handle(), kGlobalKeysTaken, refused, 0);
+    }
+}
+
+void MainWindow::setRing(const window::RingView &ring)
+{
+    m_ringView = ring;
+    ShowWindow(m_ring, ring.shown ? SW_SHOWNA : SW_HIDE);
+    InvalidateRect(m_ring, nullptr, FALSE);
+    if (m_small) {
+        m_small->setRing(ring);
+    }
+}
+
 int MainWindow::smallLabelWidth(window::SmallLabel label) const
 {
     return m_small->labelWidth(label);
+}
+
+namespace {
+
+struct Monitor
+{
+    HMONITOR handle;
+    std::string name;
+    RECT whole;
+    RECT work;
+};
+
+std::vector<Monitor> monitors()
+{
+    std::vector<Monitor> list;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            MONITORINFOEXW info {};
+            info.cbSize = sizeof(info);
+            if (GetMonitorInfoW(monitor, &info)) {
+                reinterpret_cast<std::vector<Monitor> *>(data)->push_back(
+                    {monitor, narrow(info.szDevice), info.rcMonitor, info.rcWork});
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&list));
+    return list;
+}
+
+// As far from the new work area's corner as from the old one's, wholly on it where it fits.
+POINT placedOn(const RECT &frame, const RECT &from, const RECT &to)
+{
+    const window::ScreenPoint offset {frame.left - from.left, frame.top - from.top};
+    const window::ScreenPoint at
+        = window::SmallWindowPlace({{to.left, to.top, to.right - to.left, to.bottom - to.top},
+                                       frame.right - frame.left, frame.bottom - frame.top},
+            &offset);
+    return {at.left, at.top};
+}
+
+} // namespace
+
+std::vector<window::ScreenInfo> MainWindow::screens() const
+{
+    const HWND shown = IsWindowVisible(m_small->handle()) ? m_small->handle() : handle();
+    const HMONITOR holding = MonitorFromWindow(shown, MONITOR_DEFAULTTONEAREST);
+    std::vector<window::ScreenInfo> list;
+    for (const Monitor &monitor : monitors()) {
+        const RECT &r = monitor.whole;
+        list.push_back(
+            {monitor.name, {r.left, r.top, r.right - r.left, r.bottom - r.top}, monitor.handle == holding});
+    }
+    return list;
+}
+
+void MainWindow::moveToScreen(std::size_t index)
+{
+    const HWND shown = IsWindowVisible(m_small->handle()) ? m_small->handle() : handle();
+    MONITORINFO from {};
+    from.cbSize = sizeof(from);
+    GetMonitorInfoW(MonitorFromWindow(shown, MONITOR_DEFAULTTONEAREST), &from);
+    const std::vector<Monitor> all = monitors();
+    if (index >= all.size() || EqualRect(&all[index].whole, &from.rcMonitor)) {
+        return;
+    }
+    const auto to = all.begin() + static_cast<std::ptrdiff_t>(index);
+    if (shown == handle() && m_windowed) {
+        // The window comes back on the new monitor after full screen, which now covers that one.
+        RECT &normal = m_windowed->placement.rcNormalPosition;
+        const POINT at = placedOn(normal, from.rcWork, to->work);
+        OffsetRect(&normal, at.x - normal.left, at.y - normal.top);
+        SetWindowPos(handle(), nullptr, to->whole.left, to->whole.top, to->whole.right - to->whole.left,
+            to->whole.bottom - to->whole.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        coverMonitor();
+        return;
+    }
+    RECT frame {};
+    GetWindowRect(shown, &frame);
+    const POINT at = placedOn(frame, from.rcWork, to->work);
+    SetWindowPos(shown, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 window::SmallWindowRoom MainWindow::smallWindowRoom() const

@@ -143,6 +143,11 @@ private:
     void showSmallWindow(bool on, window::ScreenPoint at) override;
     void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
     void setSmallTimeColors(window::FieldStage stage) override;
+    [[nodiscard]] std::vector<window::ScreenInfo> screens() const override;
+    void moveToScreen(std::size_t index) override;
+    [[nodiscard]] bool offersGlobalKeys() const override { return true; }
+    void setGlobalKeys(bool on) override;
+    void setRing(const window::RingView &ring) override;
     [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 
@@ -200,6 +205,9 @@ private:
     std::deque<std::string> m_pendingExports;
     HWND m_lastFocus = nullptr;
     HWND m_announcement = nullptr;
+    // The progress ring, drawn by the window itself; hidden while it is off.
+    HWND m_ring = nullptr;
+    window::RingView m_ringView;
     Speech m_speech;
     // Shown once: the system's voices are looked for only after that.
     bool m_shownOnce = false;

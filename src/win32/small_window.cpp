@@ -1,6 +1,8 @@
 #include "small_window.h"
 
+#include "ring.h"
 #include "text.h"
+#include "window/ring_layout.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -192,6 +194,12 @@ void SmallWindow::setCaption(window::SmallLabel label, const window::Caption &ca
     InvalidateRect(target, nullptr, FALSE);
 }
 
+void SmallWindow::setRing(const window::RingView &ring)
+{
+    m_ring = ring;
+    InvalidateRect(control(window::smallControl(window::SmallLabel::Time)), nullptr, FALSE);
+}
+
 void SmallWindow::setTimeStage(window::FieldStage stage)
 {
     m_stage = stage;
@@ -311,6 +319,13 @@ void SmallWindow::drawItem(const DRAWITEMSTRUCT &item)
         const Selection font(item.hDC, m_fonts.font(spec.font, m_sizes[i]));
         DrawTextW(item.hDC, m_texts[i].c_str(), static_cast<int>(m_texts[i].size()), &room,
             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (time && m_ring.shown) {
+            // The ring lies over the time's label, whose own drawing would hide a control of its own.
+            const RECT label = controlRect(spec);
+            RECT ring = pixelRect(window::kSmallRingRect, m_dpi);
+            OffsetRect(&ring, item.rcItem.left - label.left, item.rcItem.top - label.top);
+            paintRing(item.hDC, ring, m_ring);
+        }
     }
 }
 

@@ -37,6 +37,8 @@ public:
     void setCaption(window::SmallLabel label, const window::Caption &caption);
     // The time in the fields' colour at this stage.
     void setTimeStage(window::FieldStage stage);
+    // The progress ring, at the left end of the time.
+    void setRing(const window::RingView &ring);
     [[nodiscard]] int labelWidth(window::SmallLabel label) const;
     // What a label shows now.
     [[nodiscard]] std::string shownCaption(window::SmallLabel label) const;
@@ -64,6 +66,7 @@ private:
     std::array<std::wstring, 2> m_texts;
     std::array<int, 2> m_sizes {};
     window::FieldStage m_stage = window::FieldStage::Normal;
+    window::RingView m_ring;
 };
 
 } // namespace win32

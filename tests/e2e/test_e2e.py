@@ -680,6 +680,50 @@ class EndToEnd(unittest.TestCase):
                 finally:
                     app.close()
 
+    def test_a_global_key_draws_over_another_program_and_leaves_it_the_keyboard(self):
+        app = App(settings="globalKeys=1\n")
+        self.addCleanup(app.close)
+        app.window()
+        slides = desktop.start(["xmessage", "-name", "slides", "-geometry", "600x300+0+300", "slides"])
+        self.addCleanup(slides.terminate)
+        slides_id = wait_for(lambda: subprocess.run(["xdotool", "search", "--classname", "^slides$"],
+                                                    capture_output=True, text=True).stdout.split(), what="the slides")[-1]
+        xdotool("windowactivate", "--sync", slides_id)
+        focused = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+        xdotool("key", "ctrl+alt+d")
+        wait_for(lambda: app.text("Label2") in ("Ann", "Bob", "Cy"), timeout=30, what="a name drawn")
+        self.assertEqual(subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip(),
+                         focused)
+
+    def test_full_screen_on_the_second_screen_chosen_before(self):
+        # A desktop of its own with two screens, each with its window manager; the choice of the second
+        # remembered for this pair of screens, as 全屏显示's submenu leaves it.
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24", "-screen", "1",
+                                 "1024x768x24", "-nolisten", "tcp"], pass_fds=[write_fd], preexec_fn=die_with_parent,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            display = ":" + pipe.readline().strip()
+        processes = [xvfb] + [subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=f"{display}.{screen}"),
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                               preexec_fn=die_with_parent) for screen in (0, 1)]
+        self.addCleanup(lambda: [(process.terminate(), process.wait(5)) for process in reversed(processes)])
+        time.sleep(0.5)
+        app = App(settings="screen.screen 1+screen 2=screen 2\n", environment={"DISPLAY": display})
+        self.addCleanup(app.close)
+        second = dict(os.environ, DISPLAY=display + ".1")
+
+        def on_second(*args):
+            return subprocess.run(["xdotool", *args], env=second, capture_output=True, text=True, timeout=30).stdout
+
+        window = wait_for(lambda: on_second("search", "--onlyvisible", "--screen", "1", "--name", "^" + CAPTION).split(),
+                          timeout=30, what="the window on the second screen")[0]
+        on_second("windowactivate", "--sync", window)
+        on_second("key", "F11")
+        wait_for(lambda: "WIDTH=1024\nHEIGHT=768" in on_second("getwindowgeometry", "--shell", window), timeout=30,
+                 what="full screen over the second screen")
+
 
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))

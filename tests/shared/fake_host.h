@@ -155,6 +155,14 @@ public:
     window::SmallWindowRoom room {{0, 0, 1920, 1040}, 240, 150};
     int clockLines = 0;
     int measures = 0;
+    // The progress ring as last painted, and how often it was.
+    window::RingView ring;
+    int ringPaints = 0;
+    // Whether the system offers global keys, and whether the host holds them.
+    bool globalKeysOffered = true;
+    bool globalKeysHeld = false;
+    // The screens, the one holding the window marked.
+    std::vector<window::ScreenInfo> screenList {{"Screen 1", {0, 0, 1920, 1080}, true}};
     // What every call to the host costs: a slow machine.
     std::chrono::microseconds cost {0};
     runtime::ManualClock *clock = nullptr;
@@ -338,6 +346,26 @@ public:
         smallWholes.at(i) = caption.whole;
     }
     void setSmallTimeColors(window::FieldStage shown) override { smallStage = shown; }
+    [[nodiscard]] std::vector<window::ScreenInfo> screens() const override { return screenList; }
+    void moveToScreen(std::size_t index) override
+    {
+        for (window::ScreenInfo &screen : screenList) {
+            screen.holdsWindow = &screen == &screenList.at(index);
+        }
+        record("to screen " + screenList.at(index).name);
+    }
+    [[nodiscard]] bool offersGlobalKeys() const override { return globalKeysOffered; }
+    void setGlobalKeys(bool on) override
+    {
+        globalKeysHeld = on;
+        record(on ? "take global keys" : "release global keys");
+    }
+    void setRing(const window::RingView &shown) override
+    {
+        spend();
+        ring = shown;
+        ++ringPaints;
+    }
     [[nodiscard]] int smallLabelWidth(window::SmallLabel) const override { return smallNameWidth; }
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override { return room; }
 

@@ -128,6 +128,10 @@ private Q_SLOTS:
         QTest::newRow("read aloud on") << "readAloud=1\n"s
                                        << "readAloud"s
                                        << "朗读抽中的名字"s << readAloud << 0 << "readAloud=0\n"s;
+        QTest::newRow("progress ring on")
+            << "progressRing=1\n"s
+            << "ring"s
+            << "进度圆环"s << static_cast<int>(Command::ProgressRing) << 0 << "progressRing=0\n"s;
         QTest::newRow("other keys are kept") << "smallWindow.1920x1040=10,20\nfuture=x\n"s
                                              << "warning 0"s
                                              << "结束前提醒/关"s << warning << 120
@@ -203,6 +207,7 @@ private Q_SLOTS:
         if (state == "bare") {
             rig.host.voice = false;
             rig.host.smallWindowAvailable = false;
+            rig.host.globalKeysOffered = false;
         }
         rig.settled();
         if (state == "counting") {
@@ -308,6 +313,7 @@ private:
   ( ) 铃声 =5:1
   ( ) 鼓声 =5:2
   ( ) 静音 =5:3
+[ ] 进度圆环 =12:0
 ---
 > 班级
   (*) class =6:0
@@ -316,6 +322,7 @@ private:
 - 抽签记录… =9:0
 [ ] 朗读抽中的名字 =10:0
 - 小窗口	F10 =11:0
+[ ] 全局快捷键 =13:0
 )";
     static inline const std::string kCounting = R"([ ] 全屏显示	F11 =0:0
 ---
@@ -345,6 +352,7 @@ private:
   ( ) 铃声 =5:1
   ( ) 鼓声 =5:2
   ( ) 静音 =5:3
+[ ] 进度圆环 =12:0
 ---
 > 班级
   (*) class =6:0
@@ -353,6 +361,7 @@ private:
 - 抽签记录… =9:0
 [ ] 朗读抽中的名字 =10:0
 - 小窗口	F10 =11:0
+[ ] 全局快捷键 =13:0
 )";
     static inline const std::string kOvertime = R"([ ] 全屏显示	F11 =0:0
 ---
@@ -382,6 +391,7 @@ private:
   ( ) 铃声 =5:1
   ( ) 鼓声 =5:2
   ( ) 静音 =5:3
+[ ] 进度圆环 =12:0
 ---
 > 班级
   (*) class =6:0
@@ -390,6 +400,7 @@ private:
 - 抽签记录… =9:0
 [ ] 朗读抽中的名字 =10:0
 - 小窗口	F10 =11:0
+[ ] 全局快捷键 =13:0
 )";
     static inline const std::string kBare = R"([ ] 全屏显示	F11 =0:0
 ---
@@ -417,6 +428,7 @@ private:
   ( ) 铃声 =5:1
   ( ) 鼓声 =5:2
   ( ) 静音 =5:3
+[ ] 进度圆环 =12:0
 ---
 > 班级
   (*) class =6:0
@@ -424,6 +436,7 @@ private:
 - 开始新一轮… (off) =8:0
 - 抽签记录… =9:0
 [ ] 朗读抽中的名字（没有中文语音） (off) =10:0
+[ ] 全局快捷键（此处不可用） (off) =13:0
 )";
     static inline const std::string kTwoClasses = R"([ ] 全屏显示	F11 =0:0
 ---
@@ -451,6 +464,7 @@ private:
   ( ) 铃声 =5:1
   ( ) 鼓声 =5:2
   ( ) 静音 =5:3
+[ ] 进度圆环 =12:0
 ---
 > 班级
   (*) 7班（/b/7班.txt） =6:0
@@ -461,6 +475,7 @@ private:
 - 抽签记录… =9:0
 [ ] 朗读抽中的名字 =10:0
 - 小窗口	F10 =11:0
+[ ] 全局快捷键 =13:0
 )";
     static inline const std::string kMissing = R"(找不到班级名单文件。
 查找的位置：/class/student.txt

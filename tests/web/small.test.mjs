@@ -112,4 +112,29 @@ describe('the small window', () => {
         assert.deepEqual(await look(), ['rgb(255, 0, 0)', '已超时']);
         assert.deepEqual(page.errors.filter((error) => !error.includes('404')), []);
     });
+
+    test('进度圆环 shrinks in the window and the small window, in the digits\' colours', async () => {
+        const page = await served('frame', { clock: true });
+        await choose(page, '结束前提醒', '30 秒');
+        await choose(page, '进度圆环');
+        await page.typeInto('m', '0');
+        await page.typeInto('s', '40');
+        // The colour of the share, and where it begins, clockwise from twelve o'clock.
+        const look = (ring) => ring.evaluate((element) => {
+            const stops = [...element.style.background.matchAll(/(rgb\([^)]*\))\s+([\d.]+)deg/g)];
+            const share = stops.find((stop) => stop[1] !== 'rgb(0, 0, 0)');
+            return [getComputedStyle(element).display, share && Math.round(parseFloat(share[2])), share && share[1]];
+        });
+        const ring = page.page.locator('#progressRing');
+        assert.deepEqual(await look(ring), ['block', 0, 'rgb(0, 255, 0)']);
+        await page.page.click('#Command1');
+        await page.page.clock.runFor(5000);
+        assert.deepEqual(await look(ring), ['block', 45, 'rgb(0, 255, 0)']);
+        await page.page.clock.runFor(15000);
+        assert.deepEqual(await look(ring), ['block', 180, 'rgb(255, 176, 0)']);
+        await page.page.keyboard.press('F10');
+        await inSmall(page, 'smallTime').filter({ hasText: '0:00:20' }).waitFor();
+        assert.deepEqual(await look(inSmall(page, 'progressRing')), ['block', 180, 'rgb(255, 176, 0)']);
+        assert.deepEqual(page.errors.filter((error) => !error.includes('404')), []);
+    });
 });

@@ -57,9 +57,9 @@ FIELD_RECT = {"h": (48, 76, 113, 105), "m": (168, 76, 113, 105), "s": (288, 76, 
 FIELD_INSET = 5
 BACKGROUND_POINT = (20, 150)  # below the clock line, left of the fields
 LABEL_POINTS = {"Label2": (644, 128), "Label1": (100, 50)}
-# Where items stand in the window's menu, counted up from its last (the small window's): Wine's menus cannot
-# be read from another program, so the test goes there with the arrow keys as a person would.
-MENU_ITEMS_FROM_THE_END = {"抽签记录…": 3, "跨课不重复": 4}
+# Where items stand in the window's menu, counted up from its last (全局快捷键): Wine's menus cannot be read
+# from another program, so the test goes there with the arrow keys as a person would.
+MENU_ITEMS_FROM_THE_END = {"抽签记录…": 4, "跨课不重复": 6}
 
 
 def die_with_parent():
@@ -641,6 +641,28 @@ class ProgramTest(unittest.TestCase):
         app.click("smallBack")
         app.driver("wait-window", CAPTION, 60000)
         self.assertEqual(app.text("Label2"), drawn)
+
+    def test_a_global_key_draws_over_another_program_and_leaves_it_the_keyboard(self):
+        appdata = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-appdata-")
+        self.addCleanup(appdata.cleanup)
+        os.mkdir(os.path.join(appdata.name, "Ostrevane"))
+        with open(os.path.join(appdata.name, "Ostrevane", "settings"), "w", encoding="utf-8") as file:
+            file.write("globalKeys=1\n")
+        app = self.started(appdata=appdata.name)
+        # Another program with the keyboard, as a slide show would have it: Wine's Notepad.
+        other = subprocess.Popen([WINE_RUN, "notepad"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 preexec_fn=die_with_parent)
+        self.addCleanup(lambda: (other.kill(), other.wait()))
+        window = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "notepad"],
+                                                 capture_output=True, text=True).stdout.split(),
+                          what="Notepad on the X server")[0]
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True, timeout=60)
+        focus = subprocess.run(["xdotool", "getwindowfocus"], check=True, capture_output=True, text=True).stdout
+        subprocess.run(["xdotool", "key", "ctrl+alt+d"], check=True, timeout=60)
+        wait_for(lambda: app.text("Label2") != "", what="the draw to roll")
+        self.assertIn(app.settled(), NAMES)
+        self.assertEqual(subprocess.run(["xdotool", "getwindowfocus"], check=True, capture_output=True,
+                                        text=True).stdout, focus)
 
     def test_command_lines_that_end_in_a_box(self):
         usage = "用法：ostrevane [名单]"

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace window {
 
@@ -59,9 +60,11 @@ enum class Message {
     ExportError,
     // Asks before a fair round starts afresh.
     NewRound,
+    // Global keys another program holds, left out.
+    KeysTaken,
 };
 // How many kinds of box there are, for a host that keeps one of each.
-inline constexpr std::size_t kMessageKinds = static_cast<std::size_t>(Message::NewRound) + 1;
+inline constexpr std::size_t kMessageKinds = static_cast<std::size_t>(Message::KeysTaken) + 1;
 
 // The buttons a box offers; the one the user pressed comes back with the box's closing.
 enum class Answer {
@@ -152,6 +155,15 @@ struct ClockForm
     friend bool operator==(const ClockForm &, const ClockForm &) = default;
 };
 
+// One of the screens, by the name the system gives it, with its whole area in the units windows are placed
+// in; holdsWindow: the one the window shown now stands on.
+struct ScreenInfo
+{
+    std::string name;
+    ScreenRect rect;
+    bool holdsWindow = false;
+};
+
 // The keys the window answers besides typing.
 enum class Key {
     FullScreen,
@@ -184,6 +196,26 @@ enum class FieldStage {
         return kFieldOvertimeText;
     }
     return kFieldText;
+}
+
+// The progress ring: the share of the countdown left (or, counting the time over, the time over as a share
+// of the countdown) as a disc that shrinks, in the digits' colour of the stage.
+struct RingView
+{
+    bool shown = false;
+    FieldStage stage = FieldStage::Normal;
+    // The share drawn: part of whole, 0 <= part <= whole, 0 < whole.
+    int part = 1;
+    int whole = 1;
+
+    friend bool operator==(const RingView &, const RingView &) = default;
+};
+
+// The share's sweep in degrees. It ends at twelve o'clock, so that its edge moves on clockwise as a clock's
+// hand does while the time runs out.
+[[nodiscard]] constexpr double ringSweepDegrees(const RingView &ring)
+{
+    return ring.whole > 0 ? 360.0 * ring.part / ring.whole : 0.0;
 }
 
 // What the fields say besides their colour; empty: nothing.
@@ -345,6 +377,21 @@ public:
     // The small window's time in the colour and with the words of the fields' stage, as setFieldColors
     // gives them to the fields.
     virtual void setSmallTimeColors(FieldStage stage) = 0;
+    // The screens there are now; one or none where the host cannot tell them apart. Screens that come or
+    // go are reported through WindowLogic::screensChanged.
+    [[nodiscard]] virtual std::vector<ScreenInfo> screens() const = 0;
+    // Moves the window shown (full screen, the window, or the small one) onto the screen of this index in
+    // screens(), as it stands there: full screen covers that screen.
+    virtual void moveToScreen(std::size_t index) = 0;
+    // Whether this system lets the program have keys pressed while another program has the keyboard.
+    [[nodiscard]] virtual bool offersGlobalKeys() const = 0;
+    // Takes every key of kGlobalKeys (Ctrl+Alt and its key) for as long as it is on, without ever taking
+    // the keyboard, or lets them go. Their presses come back through WindowLogic::globalKeyPressed; once
+    // taken, the keys another program holds come back, after this call, through WindowLogic::globalKeysTaken.
+    virtual void setGlobalKeys(bool on) = 0;
+    // The progress ring as the view says, in the window and in the small window alike (their rings'
+    // places: ring_layout.h), or hidden in both. Painted at once; nothing else wakes for it.
+    virtual void setRing(const RingView &ring) = 0;
     // The width in pixels a small window's label has for its text.
     [[nodiscard]] virtual int smallLabelWidth(SmallLabel label) const = 0;
     // The screen that holds the window shown now (the small one once it is), and the small window's size.

@@ -67,6 +67,7 @@ void LessonTimer::startStop()
         if (!m_counting) {
             // A new countdown, not one going on after a pause.
             m_counting = true;
+            m_whole = countdown::TotalSeconds(time);
             setStage(FieldStage::Normal);
             m_settings.set(setting::kRecentTimes,
                 countdown::FormatRecent(countdown::WithRecent(recentTimes(), countdown::TotalSeconds(time))));
@@ -143,8 +144,11 @@ bool LessonTimer::addMinute()
     if (!m_counting || m_overtime) {
         return false;
     }
-    const countdown::Time time = countdown::AddMinute(fieldsTime());
+    const countdown::Time before = fieldsTime();
+    const countdown::Time time = countdown::AddMinute(before);
     showTime(time);
+    // The whole grows with it: the ring shows the same time left as a larger share.
+    m_whole += countdown::TotalSeconds(time) - countdown::TotalSeconds(before);
     // Back above the lead time, the warning comes again when the time left reaches it.
     if (m_stage == FieldStage::Warning && countdown::TotalSeconds(time) > warningLead()) {
         setStage(FieldStage::Normal);
@@ -211,6 +215,7 @@ void LessonTimer::reset()
     m_timer.setEnabled(false, m_clock.now());
     m_counting = false;
     m_overtime = false;
+    m_whole = 0;
     showTime(countdown::ResetCountdown());
     setStage(FieldStage::Normal);
     setFieldsLocked(false);
@@ -242,6 +247,19 @@ void LessonTimer::stepField(Field field, int delta)
     if (stepped != text) {
         m_host.setFieldText(field, stepped);
     }
+}
+
+RingShare LessonTimer::ringShare() const
+{
+    if (m_whole <= 0) {
+        return {};
+    }
+    // Ended without counting the time over: the disc is gone until the reset or the next start.
+    if (!m_counting) {
+        return {0, m_whole};
+    }
+    // Counting the time over, the fields show it from 0 0 0 up, and the red disc grows back as it mounts.
+    return {std::clamp(countdown::TotalSeconds(fieldsTime()), 0, m_whole), m_whole};
 }
 
 std::vector<int> LessonTimer::recentTimes() const

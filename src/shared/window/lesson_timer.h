@@ -21,6 +21,15 @@ inline constexpr int kWheelPerNotch = 120;
 // start or the lesson, early enough that it is ready however slow the machine.
 inline constexpr int kAlarmLeadSeconds = 3;
 
+// The share of the countdown the progress ring shows: part of whole.
+struct RingShare
+{
+    int part = 1;
+    int whole = 1;
+
+    friend bool operator==(const RingShare &, const RingShare &) = default;
+};
+
 // The countdown in the three fields (h, m, s), with what a lesson's timer adds to it: presets and the
 // times started last, one more minute, the warning before the end, the time over counted, the alarm's
 // sound. It owns Timer1 and the fields' locks and colours.
@@ -66,6 +75,9 @@ public:
     }
     // The times started last, newest first, in seconds.
     [[nodiscard]] std::vector<int> recentTimes() const;
+    // Of the countdown under way (its time at the start with every minute added): the time left, the time
+    // over once counting it, nothing left once it ended. Whole when there is none: the time set lies ahead.
+    [[nodiscard]] RingShare ringShare() const;
 
 private:
     void tick();
@@ -91,6 +103,8 @@ private:
     bool m_counting = false;
     // The time is up and the fields count the time over.
     bool m_overtime = false;
+    // The seconds of the countdown under way, minutes added included; 0 from the reset on.
+    int m_whole = 0;
     FieldStage m_stage = FieldStage::Normal;
     // Parts of a notch not yet turned into a step.
     int m_wheelRemainder = 0;

@@ -25,6 +25,10 @@ enum class Command {
     History,
     ReadAloud,
     SmallWindow,
+    ProgressRing,
+    GlobalKeys,
+    // value: the index of the screen in the host's list.
+    ChooseScreen,
 };
 
 struct MenuChoice

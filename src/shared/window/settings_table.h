@@ -74,6 +74,14 @@ inline constexpr SettingSpec kWarningLead {
 inline constexpr SettingSpec kOvertime {"overtime", SettingType::Flag, 0, kOvertimeMenuText, {}};
 inline constexpr SettingSpec kAlarmSound {
     "alarmSound", SettingType::Name, static_cast<int>(AlarmSound::System), kAlarmSoundMenuText, kAlarmSounds};
+// The countdown also shown as a shrinking disc.
+inline constexpr SettingSpec kProgressRing {"progressRing", SettingType::Flag, 0, kProgressRingMenuText, {}};
+// Ctrl+Alt keys that work over the slides.
+inline constexpr SettingSpec kGlobalKeys {"globalKeys", SettingType::Flag, 0, kGlobalKeysMenuText, {}};
+// The screen chosen, one key a set of screens: "screen.DP-1+HDMI-1=HDMI-1".
+inline constexpr SettingSpec kScreenChoice {"screen", SettingType::Text, 0, {}, {}};
+// The screen the small window stood on last, one key a set of screens: "smallScreen.DP-1+HDMI-1=DP-1".
+inline constexpr SettingSpec kSmallScreenChoice {"smallScreen", SettingType::Text, 0, {}, {}};
 // The times started last, newest first ("750,300").
 inline constexpr SettingSpec kRecentTimes {"recentTimes", SettingType::Text, 0, {}, {}};
 inline constexpr SettingSpec kReadAloud {"readAloud", SettingType::Flag, 0, kReadAloudMenuText, {}};

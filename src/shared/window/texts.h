@@ -30,12 +30,15 @@ inline constexpr std::string_view kStoreUnreadableNotice = "记录暂时读不�
 // The window's menu, in its order.
 inline constexpr std::string_view kFullScreenMenuText = "全屏显示";
 inline constexpr std::string_view kFullScreenKey = "F11";
+// A screen in 全屏显示's submenu, where there are several, by the system's name.
+inline constexpr std::string_view kScreenOptionText = "{name}（{width}×{height}）";
 inline constexpr std::string_view kPresetMenuText = "预设时间";
 inline constexpr std::string_view kAddMinuteMenuText = "加一分钟";
 inline constexpr std::string_view kWarningMenuText = "结束前提醒";
 inline constexpr std::string_view kWarningOffText = "关";
 inline constexpr std::string_view kOvertimeMenuText = "超时后正计时";
 inline constexpr std::string_view kAlarmSoundMenuText = "提示音";
+inline constexpr std::string_view kProgressRingMenuText = "进度圆环";
 inline constexpr std::string_view kClassesMenuText = "班级";
 inline constexpr std::string_view kFairMenuText = "跨课不重复";
 inline constexpr std::string_view kNewRoundMenuText = "开始新一轮…";
@@ -45,6 +48,11 @@ inline constexpr std::string_view kReadAloudMenuText = "朗读抽中的名字";
 inline constexpr std::string_view kNoVoiceMenuText = "朗读抽中的名字（没有中文语音）";
 inline constexpr std::string_view kSmallWindowMenuText = "小窗口";
 inline constexpr std::string_view kSmallWindowKey = "F10";
+inline constexpr std::string_view kGlobalKeysMenuText = "全局快捷键";
+// Where the system offers no keys that work over another program.
+inline constexpr std::string_view kNoGlobalKeysMenuText = "全局快捷键（此处不可用）";
+// Said once for the keys another program already holds.
+inline constexpr std::string_view kKeysTakenText = "这些全局快捷键已被其他程序占用，未启用：{keys}";
 
 // The small window's title, never shown on it, but named to screen readers and window lists.
 inline constexpr std::string_view kSmallWindowTitle = "Ostrevane 小窗口";

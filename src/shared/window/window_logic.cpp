@@ -10,11 +10,14 @@ WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
     , m_captions(host, clock, m_small)
     , m_readAloud(host, m_settings)
     , m_timer(host, clock, m_settings, m_small)
+    , m_ring(host, m_settings, m_timer)
     , m_dateLine(host, clock, m_captions)
     , m_records(host, m_captions, m_settings)
     , m_draw(host, clock, m_captions, m_readAloud, m_records)
     , m_classes(host, m_captions, m_draw, m_records)
     , m_screen(host, m_small, m_timer)
+    , m_globalKeys(host, m_settings)
+    , m_screenChoice(host, m_settings)
     , m_wakes(host)
 {
 }
@@ -45,6 +48,8 @@ void WindowLogic::begin()
     m_dateLine.show();
     reschedule();
     m_host.showWindow();
+    m_screenChoice.start();
+    m_globalKeys.start();
 }
 
 void WindowLogic::listDropped(const std::string &path)
@@ -115,6 +120,7 @@ void WindowLogic::messageClosed(Message message, Answer answer)
     case Message::Credits:
     case Message::ListError:
     case Message::ExportError:
+    case Message::KeysTaken:
         break;
     case Message::ClearHistory:
         m_records.clearAnswered(answer, m_draw.roster());
@@ -174,8 +180,12 @@ void WindowLogic::fullScreenToggled()
 void WindowLogic::smallWindowToggled()
 {
     const bool opening = !m_small.isShown();
+    if (!opening) {
+        m_screenChoice.smallClosing();
+    }
     m_screen.toggleSmallWindow(caption(Label::Label2));
     if (opening) {
+        m_screenChoice.smallOpened();
         reschedule();
     }
 }
@@ -203,14 +213,16 @@ void WindowLogic::smallWindowMoved(ScreenPoint at)
 std::vector<MenuItem> WindowLogic::menu() const
 {
     std::vector<MenuItem> items;
-    items.push_back(m_screen.fullScreenItem());
+    items.push_back(m_screenChoice.menuItem(m_screen.fullScreenItem()));
     items.emplace_back().kind = MenuItem::Kind::Separator;
     m_timer.addMenuItems(items);
+    items.push_back(m_ring.menuItem());
     items.emplace_back().kind = MenuItem::Kind::Separator;
     m_classes.addMenuItems(items);
     m_records.addMenuItems(items);
     items.push_back(m_readAloud.menuItem());
     m_screen.addSmallWindowItem(items);
+    items.push_back(m_globalKeys.menuItem());
     return items;
 }
 
@@ -226,6 +238,15 @@ void WindowLogic::menuChosen(const MenuChoice &choice)
     case Command::Overtime:
     case Command::AlarmSound:
         m_timer.menuChosen(choice);
+        break;
+    case Command::ProgressRing:
+        m_ring.toggle();
+        break;
+    case Command::GlobalKeys:
+        m_globalKeys.toggle();
+        break;
+    case Command::ChooseScreen:
+        m_screenChoice.choose(choice.value);
         break;
     case Command::SwitchClass:
         m_classes.classChosen(choice.value);
@@ -270,9 +291,44 @@ void WindowLogic::exportFileChosen(const std::optional<std::string> &path)
     reschedule();
 }
 
+void WindowLogic::screensChanged()
+{
+    if (m_started) {
+        m_screenChoice.screensChanged();
+    }
+}
+
+void WindowLogic::globalKeyPressed(GlobalKey key)
+{
+    if (!m_started || !m_globalKeys.isOn()) {
+        return;
+    }
+    switch (key) {
+    case GlobalKey::StartStop:
+        clicked(Button::Command1);
+        break;
+    case GlobalKey::Draw:
+        clicked(Button::Command4);
+        break;
+    case GlobalKey::AddMinute:
+        keyPressed(Key::AddMinute);
+        break;
+    case GlobalKey::SmallWindow:
+        keyPressed(Key::SmallWindow);
+        break;
+    }
+}
+
+void WindowLogic::globalKeysTaken(const std::vector<GlobalKey> &refused)
+{
+    m_globalKeys.taken(refused);
+    reschedule();
+}
+
 void WindowLogic::closing()
 {
     m_readAloud.stop();
+    m_globalKeys.closing();
     m_screen.closing();
 }
 
@@ -326,6 +382,7 @@ void WindowLogic::reschedule()
 {
     // Every event ends here: the small window's time follows whatever the event did to the fields.
     m_small.showTime();
+    m_ring.follow();
     m_screen.keepAwakeWhileCounting();
     m_wakes.schedule(nextWake());
 }

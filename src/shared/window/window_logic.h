@@ -10,10 +10,13 @@
 #include "window/classes.h"
 #include "window/date_line.h"
 #include "window/drawing.h"
+#include "window/global_keys.h"
 #include "window/lesson_timer.h"
 #include "window/menu.h"
+#include "window/progress_ring.h"
 #include "window/read_aloud.h"
 #include "window/screen.h"
+#include "window/screen_choice.h"
 #include "window/settings.h"
 #include "window/small_view.h"
 #include "window/wake_loop.h"
@@ -59,6 +62,12 @@ public:
     void smallButtonClicked(SmallButton button);
     // The small window was dragged to a new place (its corner on the screen).
     void smallWindowMoved(ScreenPoint at);
+    // Screens came or went.
+    void screensChanged();
+    // A global key was pressed, wherever the keyboard is.
+    void globalKeyPressed(GlobalKey key);
+    // The global keys are taken but these, which another program holds.
+    void globalKeysTaken(const std::vector<GlobalKey> &refused);
     [[nodiscard]] bool isSmallWindow() const { return m_small.isShown(); }
     // The window's menu as it stands now, for a host to show: the background menu and the system menu.
     [[nodiscard]] std::vector<MenuItem> menu() const;
@@ -116,11 +125,14 @@ private:
     Captions m_captions;
     ReadAloud m_readAloud;
     LessonTimer m_timer;
+    ProgressRing m_ring;
     DateLine m_dateLine;
     ClassRecords m_records;
     Drawing m_draw;
     Classes m_classes;
     Screen m_screen;
+    GlobalKeys m_globalKeys;
+    ScreenChoice m_screenChoice;
     WakeLoop m_wakes;
     bool m_started = false;
 };

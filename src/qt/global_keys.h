@@ -1,0 +1,51 @@
+#pragma once
+
+#include "window/global_key_table.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace qtfront {
+
+// The global keys on X11: passive grabs of Ctrl+Alt and each key on the root window. The server hands
+// the press to us and leaves the focus where it is, with the slide show; a key another client grabbed
+// already comes back as an error, which is how it is known to be taken. Elsewhere (Wayland) there are
+// none.
+class GlobalKeys final : public QAbstractNativeEventFilter
+{
+public:
+    GlobalKeys(std::function<void(window::GlobalKey)> pressed,
+        std::function<void(const std::vector<window::GlobalKey> &)> taken);
+    ~GlobalKeys() override;
+    GlobalKeys(const GlobalKeys &) = delete;
+    GlobalKeys &operator=(const GlobalKeys &) = delete;
+
+    // Whether the display is an X server, the one place we have a way.
+    [[nodiscard]] static bool offered();
+    void setOn(bool on);
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    void grab(bool on);
+    // Once the server answered the request sent after the grabs, every refusal has come: reported.
+    void reportWhenAnswered();
+
+    std::function<void(window::GlobalKey)> m_pressed;
+    std::function<void(const std::vector<window::GlobalKey> &)> m_taken;
+    // Each key's code on this keyboard; 0: none types it.
+    std::array<std::uint8_t, window::kGlobalKeys.size()> m_codes {};
+    // The sequence numbers of each key's grab requests, and whether the server refused one.
+    std::vector<std::pair<unsigned, std::size_t>> m_grabs;
+    std::array<bool, window::kGlobalKeys.size()> m_refused {};
+    unsigned m_answer = 0;
+    bool m_on = false;
+    QTimer m_poll;
+};
+
+} // namespace qtfront
