@@ -524,6 +524,16 @@ class EndToEnd(unittest.TestCase):
                 finally:
                     app.close()
 
+    def test_a_student_txt_saved_from_excel_as_a_table(self):
+        # Excel's 另存为 Unicode text: tab-separated, a title, a heading, student numbers and a note under it.
+        with open(os.path.join(FIXTURES, "excel_unicode.txt"), "rb") as file:
+            app = self.start(class_list=file.read())
+        drawn = []
+        for _ in range(5):
+            app.click("Command4")
+            drawn.append(app.settled_name())
+        self.assertEqual(sorted(drawn), sorted(["张三", "李四", "王小明", "欧阳娜娜", "赵敏"]))
+
     def test_the_small_window_draws_without_taking_the_focus(self):
         app = self.start()
         # The key goes to the window that has the keyboard: the program's, once clicked.

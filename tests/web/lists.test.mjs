@@ -46,6 +46,7 @@ const LISTS = [
         gbk('姓名\r\n王小明\r\n李华\r\n')]), ['李华', '王小明'].sort()],
     ['Excel 97-2003 workbook', 'class.xls', fixture('title_row.xlwt.xls'), CLASS_NAMES],
     ['workbook with a title row', 'class.xlsx', fixture('title_row.openpyxl.xlsx'), CLASS_NAMES],
+    ['table saved from Excel as Unicode text', 'student.txt', fixture('excel_unicode.txt'), CLASS_NAMES],
 ];
 
 describe('a list that cannot be used at the start', () => {

@@ -548,6 +548,14 @@ class ProgramTest(unittest.TestCase):
                 self.assertIn(app.draw(), WORKBOOK_NAMES)
                 self.assertEqual(app.close_window(), 0)
 
+    def test_a_student_txt_saved_from_excel_as_a_table(self):
+        # Excel's 另存为 Unicode text: tab-separated, a title, a heading, student numbers and a note under it.
+        with open(os.path.join(FIXTURES, "excel_unicode.txt"), "rb") as file:
+            app = self.started(class_list=file.read())
+        drawn = [app.draw() for _ in range(5)]
+        self.assertEqual(sorted(drawn), sorted(["张三", "李四", "王小明", "欧阳娜娜", "赵敏"]))
+        self.assertEqual(app.close_window(), 0)
+
     def test_a_list_dropped_on_the_window(self):
         lists = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-drop-")
         self.addCleanup(lists.cleanup)
