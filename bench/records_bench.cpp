@@ -27,7 +27,6 @@ struct CountingStore final : window::Store
     window::Store &to;
     std::uint64_t written = 0;
 
-    std::optional<std::string> read(std::string_view name) override { return to.read(name); }
     Document fetch(std::string_view name) override { return to.fetch(name); }
     Written write(std::string_view name, std::string_view text) override
     {
@@ -39,7 +38,10 @@ struct CountingStore final : window::Store
         written += text.size();
         return to.append(name, header, text);
     }
-    bool setAside(std::string_view name, std::string_view suffix) override { return to.setAside(name, suffix); }
+    bool setAside(std::string_view name, std::string_view suffix) override
+    {
+        return to.setAside(name, suffix);
+    }
     std::string place() const override { return to.place(); }
 };
 
@@ -97,7 +99,8 @@ Figures draws(window::Store &disk)
         if (d % 45 == 44) {
             records.clearRound(id);
         }
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     Figures figures;
     figures.firstMs = times.front();
@@ -124,6 +127,7 @@ int main()
     std::printf("%-44s %10.3f %10.3f\n", "each draw after it, median ms", a.medianMs, b.medianMs);
     std::printf("%-44s %10.0f %10.0f\n", "bytes written per draw", a.bytesPerDraw, b.bytesPerDraw);
     const double ratio = b.medianMs / a.medianMs;
-    std::printf("a year / fresh: %.2f × (goal ≤ %.1f ×): %s\n", ratio, kGoal, ratio <= kGoal ? "met" : "missed");
+    std::printf(
+        "a year / fresh: %.2f × (goal ≤ %.1f ×): %s\n", ratio, kGoal, ratio <= kGoal ? "met" : "missed");
     return 0;
 }

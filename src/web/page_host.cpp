@@ -467,13 +467,13 @@ bool PageHost::saveFile(std::string_view path, std::string_view bytes)
     return true;
 }
 
-std::optional<std::string> PageStore::read(std::string_view name)
+window::Store::Document PageStore::fetch(std::string_view name)
 {
     char *text = js_store_read(std::string(name).c_str());
     if (text == nullptr) {
-        return std::nullopt;
+        return {};
     }
-    return taken(text);
+    return {Found::Read, taken(text)};
 }
 
 window::Store::Written PageStore::write(std::string_view name, std::string_view text)

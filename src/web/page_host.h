@@ -22,7 +22,7 @@ namespace webfront {
 class PageStore final : public window::Store
 {
 public:
-    [[nodiscard]] std::optional<std::string> read(std::string_view name) override;
+    [[nodiscard]] Document fetch(std::string_view name) override;
     Written write(std::string_view name, std::string_view text) override;
     bool setAside(std::string_view name, std::string_view suffix) override;
     [[nodiscard]] std::string place() const override;

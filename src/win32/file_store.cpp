@@ -41,15 +41,6 @@ std::wstring FileStore::pathOf(std::string_view name) const
     return m_folder + L"\\" + widen(name);
 }
 
-std::optional<std::string> FileStore::read(std::string_view name)
-{
-    Document document = fetch(name);
-    if (document.found != Found::Read) {
-        return std::nullopt;
-    }
-    return std::move(document.text);
-}
-
 window::Store::Document FileStore::fetch(std::string_view name)
 {
     if (m_folder.empty()) {

@@ -14,7 +14,6 @@ public:
     // An empty folder: nowhere to keep anything, every write is refused.
     explicit FileStore(std::wstring folder);
 
-    [[nodiscard]] std::optional<std::string> read(std::string_view name) override;
     [[nodiscard]] Document fetch(std::string_view name) override;
     Written write(std::string_view name, std::string_view text) override;
     Appended append(std::string_view name, std::string_view header, std::string_view text) override;

@@ -121,7 +121,6 @@ public:
         {
             return host.sharedStore != nullptr ? *host.sharedStore : host.memoryStore;
         }
-        std::optional<std::string> read(std::string_view name) override { return to().read(name); }
         Document fetch(std::string_view name) override { return to().fetch(name); }
         Appended append(std::string_view name, std::string_view header, std::string_view text) override
         {

@@ -69,7 +69,7 @@ struct CountingStore final : window::Store
     window::MemoryStore kept;
     int writes = 0;
 
-    [[nodiscard]] std::optional<std::string> read(std::string_view name) override { return kept.read(name); }
+    [[nodiscard]] Document fetch(std::string_view name) override { return kept.fetch(name); }
     Written write(std::string_view name, std::string_view text) override
     {
         ++writes;
@@ -404,7 +404,7 @@ private Q_SLOTS:
         struct FullStore final : window::Store
         {
             window::MemoryStore kept;
-            std::optional<std::string> read(std::string_view name) override { return kept.read(name); }
+            Document fetch(std::string_view name) override { return kept.fetch(name); }
             Written write(std::string_view name, std::string_view text) override
             {
                 return kept.write(name, text);

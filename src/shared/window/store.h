@@ -35,13 +35,16 @@ public:
     };
 
     virtual ~Store() = default;
-    // The document under the name; nothing when there is none or it cannot be read.
-    [[nodiscard]] virtual std::optional<std::string> read(std::string_view name) = 0;
     // The document, telling one that is not there from one that cannot be read now.
-    [[nodiscard]] virtual Document fetch(std::string_view name)
+    [[nodiscard]] virtual Document fetch(std::string_view name) = 0;
+    // The document under the name; nothing when there is none or it cannot be read.
+    [[nodiscard]] std::optional<std::string> read(std::string_view name)
     {
-        std::optional<std::string> text = read(name);
-        return text ? Document {Found::Read, std::move(*text)} : Document {};
+        Document document = fetch(name);
+        if (document.found != Found::Read) {
+            return std::nullopt;
+        }
+        return std::move(document.text);
     }
     virtual Written write(std::string_view name, std::string_view text) = 0;
     // Adds TEXT at the end of the document, HEADER first where there is none yet, without reading or
@@ -85,16 +88,8 @@ public:
         if (unreadable.contains(name)) {
             return {Found::Unreadable, {}};
         }
-        return Store::fetch(name);
-    }
-
-    [[nodiscard]] std::optional<std::string> read(std::string_view name) override
-    {
-        if (unreadable.contains(name)) {
-            return std::nullopt;
-        }
         const auto found = documents.find(name);
-        return found == documents.end() ? std::nullopt : std::optional<std::string>(found->second);
+        return found == documents.end() ? Document {} : Document {Found::Read, found->second};
     }
     Written write(std::string_view name, std::string_view text) override
     {
