@@ -38,11 +38,24 @@ const std::string *MemoryFiles::bytes(std::string_view name) const
     return found == m_entries.end() ? nullptr : &found->second.bytes;
 }
 
+MemoryFiles::Entries::const_iterator MemoryFiles::find(std::string_view path) const
+{
+    const auto found = m_entries.find(path);
+    // A list beside the page is also asked for again by the address it was shown under (the class in use).
+    if (found == m_entries.end() && !m_pageFolder.empty() && path.starts_with(m_pageFolder)) {
+        const auto beside = m_entries.find(path.substr(m_pageFolder.size()));
+        if (beside != m_entries.end() && beside->second.besidePage) {
+            return beside;
+        }
+    }
+    return found;
+}
+
 window::FileLook MemoryFiles::look(std::string_view path)
 {
     window::FileLook result;
     result.folder = m_pageFolder;
-    const auto found = m_entries.find(path);
+    const auto found = find(path);
     if (found == m_entries.end()) {
         result.kind = window::FileLook::Kind::Missing;
         result.fullPath = m_pageFolder + std::string(path);
@@ -57,7 +70,7 @@ window::FileLook MemoryFiles::look(std::string_view path)
 window::FileRead MemoryFiles::read(std::string_view path, std::size_t maxBytes)
 {
     window::FileRead result;
-    const auto found = m_entries.find(path);
+    const auto found = find(path);
     if (found == m_entries.end()) {
         result.outcome = window::FileRead::Outcome::Missing;
         return result;

@@ -42,7 +42,10 @@ private:
         bool unreadable = false;
     };
 
-    std::map<std::string, Entry, std::less<>> m_entries;
+    using Entries = std::map<std::string, Entry, std::less<>>;
+    [[nodiscard]] Entries::const_iterator find(std::string_view path) const;
+
+    Entries m_entries;
     std::string m_pageFolder;
 };
 
