@@ -104,6 +104,11 @@ public:
     window::Store *sharedStore = nullptr;
     // The history window as last shown; nothing while it has not been opened.
     std::optional<window::HistoryView> history;
+    // 今日缺席, 抽签结果 and 随机分组 as last shown, and what was last copied.
+    std::optional<window::AwayView> away;
+    std::optional<window::NamesView> results;
+    std::optional<window::NamesView> groups;
+    std::string clipboard;
     // What the export chooser answers, and the files saved.
     std::optional<std::string> exportPath;
     std::map<std::string, std::string> saved;
@@ -290,6 +295,17 @@ public:
         history = view;
         record("history " + view.title);
     }
+    void showAway(const window::AwayView &view) override
+    {
+        away = view;
+        record("away " + view.title);
+    }
+    void showNames(const window::NamesView &view) override
+    {
+        (view.window == window::NamesWindow::Groups ? groups : results) = view;
+        record("names " + view.title);
+    }
+    void copyText(std::string_view text) override { clipboard = text; }
     void chooseExportFile(std::string_view fileName) override
     {
         record("choose export " + std::string(fileName));

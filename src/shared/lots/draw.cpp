@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace lots {
 
@@ -13,7 +14,7 @@ int RollIndex(float v, int studentCount)
 std::optional<int> RollTick(const Roster &roster, float v)
 {
     const int r = RollIndex(v, roster.studentCount);
-    if (roster.notDrawn.at(r)) {
+    if (IsDrawable(roster, r)) {
         return r;
     }
     return std::nullopt;
@@ -33,7 +34,7 @@ std::optional<std::string> SettleDraw(Roster &roster, std::string_view shown, fl
     std::optional<std::string> winner;
     int remaining = 0;
     for (int i = 0; i < roster.studentCount; ++i) {
-        if (roster.notDrawn.at(i)) {
+        if (IsDrawable(roster, i)) {
             ++remaining;
             if (roster.studentName.at(i) == shown) {
                 winner = std::string(shown);
@@ -43,7 +44,7 @@ std::optional<std::string> SettleDraw(Roster &roster, std::string_view shown, fl
     if (!winner && remaining > 0) {
         int pick = std::min(RollIndex(v, remaining), remaining - 1);
         for (int i = 0; i < roster.studentCount && !winner; ++i) {
-            if (roster.notDrawn.at(i) && pick-- == 0) {
+            if (IsDrawable(roster, i) && pick-- == 0) {
                 winner = roster.studentName.at(i);
             }
         }
@@ -74,11 +75,48 @@ bool HasNames(const Roster &roster)
 bool HasUndrawn(const Roster &roster)
 {
     for (int i = 0; i < roster.studentCount; ++i) {
-        if (roster.notDrawn.at(i)) {
+        if (IsDrawable(roster, i)) {
             return true;
         }
     }
     return false;
+}
+
+bool IsDrawable(const Roster &roster, int index)
+{
+    return roster.notDrawn.at(index) && !roster.away.at(index);
+}
+
+int DrawableNames(const Roster &roster)
+{
+    std::set<std::string_view> names;
+    for (int i = 0; i < roster.studentCount; ++i) {
+        if (IsDrawable(roster, i)) {
+            names.insert(roster.studentName.at(i));
+        }
+    }
+    return static_cast<int>(names.size());
+}
+
+void MarkAway(Roster &roster, const std::vector<std::string> &names)
+{
+    const std::set<std::string_view> away(names.begin(), names.end());
+    for (int i = 0; i < roster.studentCount; ++i) {
+        roster.away.at(i) = away.contains(roster.studentName.at(i));
+    }
+}
+
+std::vector<std::string> PresentNames(const Roster &roster)
+{
+    std::vector<std::string> present;
+    std::set<std::string_view> seen;
+    for (int i = 0; i < roster.studentCount; ++i) {
+        const std::string &name = roster.studentName.at(i);
+        if (!roster.away.at(i) && !IsBlankName(name) && seen.insert(name).second) {
+            present.push_back(name);
+        }
+    }
+    return present;
 }
 
 } // namespace lots

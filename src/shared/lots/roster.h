@@ -16,6 +16,8 @@ struct Roster
 {
     std::array<std::string, kRosterSlots> studentName;
     std::array<bool, kRosterSlots> notDrawn {};
+    // Away today: never drawn, whatever notDrawn says, until the mark is taken off.
+    std::array<bool, kRosterSlots> away {};
     int studentCount = 0;
 };
 

@@ -93,20 +93,42 @@ void ClassRecords::drawStarting(lots::Roster &roster)
     }
 }
 
-void ClassRecords::recordDraw(const std::string &name, const lots::Roster &roster)
+void ClassRecords::recordDraws(const std::vector<std::string> &names, const lots::Roster &roster)
 {
     const WallTime now = m_host.readWallClock();
     m_records.setNow(now);
     // What waited for a document that could not be read goes first, where it can now.
     m_records.saveWaiting();
     m_settings.saveWaiting();
-    m_records.recordDraw({RecordTime(now), m_classId, name});
+    std::vector<Draw> draws;
+    for (const std::string &name : names) {
+        draws.push_back({RecordTime(now), m_classId, name});
+    }
+    m_records.recordDraws(draws);
     if (m_fair) {
-        m_records.addToRound(m_classId, {name});
+        m_records.addToRound(m_classId, names);
     }
     if (m_historyShown) {
         showHistory(roster);
     }
+    showNotice();
+}
+
+std::vector<std::string> ClassRecords::away(const std::string &day)
+{
+    if (m_classId.empty()) {
+        return {};
+    }
+    return m_records.away(m_classId, day);
+}
+
+void ClassRecords::setAway(const std::string &day, const std::vector<std::string> &names)
+{
+    if (m_classId.empty()) {
+        return;
+    }
+    m_records.setNow(m_host.readWallClock());
+    m_records.setAway(m_classId, day, names);
     showNotice();
 }
 

@@ -41,7 +41,12 @@ public:
     // A draw begins: across lessons, a class whose every name has been drawn starts its round again.
     void drawStarting(lots::Roster &roster);
     // A settled draw goes into the history, and into the fair round when that is on.
-    void recordDraw(const std::string &name, const lots::Roster &roster);
+    void recordDraw(const std::string &name, const lots::Roster &roster) { recordDraws({name}, roster); }
+    // Several names drawn at once, in the order drawn.
+    void recordDraws(const std::vector<std::string> &names, const lots::Roster &roster);
+    // The pupils of the class in use marked away on DAY (yyyy-MM-dd), and their marks changed.
+    [[nodiscard]] std::vector<std::string> away(const std::string &day);
+    void setAway(const std::string &day, const std::vector<std::string> &names);
 
     // 跨课不重复, 开始新一轮… and 抽签记录…, in the menu's order.
     void addMenuItems(std::vector<MenuItem> &items) const;

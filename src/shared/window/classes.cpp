@@ -86,11 +86,12 @@ std::string ListContentError(
     return replaced(replaced(std::move(text), "{path}", path), "{sheet}", sheet);
 }
 
-Classes::Classes(Host &host, Captions &captions, Drawing &draw, ClassRecords &records)
+Classes::Classes(Host &host, Captions &captions, Drawing &draw, ClassRecords &records, TodayClass &today)
     : m_host(host)
     , m_captions(captions)
     , m_draw(draw)
     , m_records(records)
+    , m_today(today)
 {
 }
 
@@ -211,6 +212,7 @@ void Classes::use(const std::string &key)
 {
     m_sheets = m_readSheets;
     m_records.useClass(key, m_draw.roster());
+    m_today.classInUse(m_draw.roster());
 }
 
 void Classes::loadErrorClosed(Answer answer)

@@ -4,6 +4,7 @@
 #include "window/captions.h"
 #include "window/class_records.h"
 #include "window/drawing.h"
+#include "window/today_class.h"
 #include "window/host.h"
 #include "window/menu.h"
 
@@ -26,7 +27,7 @@ class Classes
 public:
     // depends on: the host (files, boxes, the chooser), the captions (what a list gave), the draw (its
     // roster), the records (the class in use, the classes remembered).
-    Classes(Host &host, Captions &captions, Drawing &draw, ClassRecords &records);
+    Classes(Host &host, Captions &captions, Drawing &draw, ClassRecords &records, TodayClass &today);
 
     // The list to start with: LIST from the command line (a file, or a folder's own list), else the one in
     // the start folder, else the class of the last lesson while its list is still there.
@@ -59,6 +60,7 @@ private:
     Captions &m_captions;
     Drawing &m_draw;
     ClassRecords &m_records;
+    TodayClass &m_today;
     // The class read last (see ClassKey), and the visible worksheets of its workbook when it has several.
     std::string m_readPath;
     std::vector<std::string> m_readSheets;

@@ -5,18 +5,20 @@
 #include "window/wake_loop.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace std::chrono_literals;
 
 namespace window {
 
-Drawing::Drawing(
-    Host &host, runtime::Clock &clock, Captions &captions, ReadAloud &readAloud, ClassRecords &records)
+Drawing::Drawing(Host &host, runtime::Clock &clock, Captions &captions, ReadAloud &readAloud,
+    ClassRecords &records, TodayClass &today)
     : m_host(host)
     , m_clock(clock)
     , m_captions(captions)
     , m_readAloud(readAloud)
     , m_records(records)
+    , m_today(today)
     , m_roll(1ms, runtime::MissedPeriods::CatchUp)
     , m_settle(2000ms, runtime::MissedPeriods::Collapse)
 {
@@ -29,6 +31,7 @@ void Drawing::startWindow(runtime::SteadyTime created)
 
 void Drawing::start()
 {
+    m_today.followDay(m_roster);
     m_records.drawStarting(m_roster);
     m_readAloud.stop();
     // Asked at each draw, so a change of the system's setting holds from the next one.
@@ -93,10 +96,25 @@ void Drawing::settle()
         lots::MarkDrawn(m_roster, m_captions.caption(Label::Label2));
     } else if (auto winner = lots::SettleDraw(m_roster, m_captions.caption(Label::Label2), m_random.next())) {
         m_calmRoll = false;
+        // A draw of several (0: all left) takes the rest among the names not drawn, in the order drawn.
+        const int asked = m_today.drawCount();
+        std::vector<std::string> names {*winner};
+        while (asked == 0 || std::cmp_less(names.size(), asked)) {
+            auto more = lots::SettleDraw(m_roster, {}, m_random.next());
+            if (!more) {
+                break;
+            }
+            names.push_back(std::move(*more));
+        }
         // The name first: the records never hold it back.
         m_captions.set(Label::Label2, std::move(*winner));
-        m_records.recordDraw(m_captions.caption(Label::Label2), m_roster);
-        m_readAloud.tellSettled(m_captions.caption(Label::Label2), true);
+        m_records.recordDraws(names, m_roster);
+        m_today.drawSettled(names, asked);
+        std::string said = names.front();
+        for (std::size_t i = 1; i < names.size(); ++i) {
+            said += "、" + names[i];
+        }
+        m_readAloud.tellSettled(said, true);
     } else {
         // Nobody left to draw: say so rather than show an old winner as a new one.
         m_calmRoll = false;

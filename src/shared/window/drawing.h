@@ -8,6 +8,7 @@
 #include "window/class_records.h"
 #include "window/host.h"
 #include "window/read_aloud.h"
+#include "window/today_class.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,9 +26,10 @@ class Drawing
 {
 public:
     // depends on: the host (whether to move less), the clock (Timer3, Timer4), the captions (Label2, the
-    // prompt), read-aloud (the name said), the records (each draw kept, fair rounds).
-    Drawing(
-        Host &host, runtime::Clock &clock, Captions &captions, ReadAloud &readAloud, ClassRecords &records);
+    // prompt), read-aloud (the name said), the records (each draw kept, fair rounds), today's class (the
+    // pupils away, how many names a draw gives, the window that shows several).
+    Drawing(Host &host, runtime::Clock &clock, Captions &captions, ReadAloud &readAloud, ClassRecords &records,
+        TodayClass &today);
 
     // The window is ready: Timer4 counts from now, as it always has (its first pass draws nobody).
     void startWindow(runtime::SteadyTime created);
@@ -61,6 +63,7 @@ private:
     Captions &m_captions;
     ReadAloud &m_readAloud;
     ClassRecords &m_records;
+    TodayClass &m_today;
     runtime::Random m_random;
     lots::Roster m_roster;
     // Timer3: the roll's tick.

@@ -45,9 +45,7 @@ std::string HistoryView::text() const
     return out;
 }
 
-namespace {
-
-std::string csvField(std::string_view field)
+std::string CsvField(std::string_view field)
 {
     std::string text(field);
     // A name that starts like a formula would be run by a spreadsheet: it is shown as text instead. A tab
@@ -66,14 +64,12 @@ std::string csvField(std::string_view field)
     return quoted + "\"";
 }
 
-} // namespace
-
 std::string HistoryCsv(const std::vector<Draw> &draws)
 {
     std::string csv = "\xEF\xBB\xBF";
     csv += std::string(kHistoryTimeHeading) + ",班级," + std::string(kHistoryNameHeading) + "\r\n";
     for (const Draw &draw : draws) {
-        csv += csvField(draw.time) + "," + csvField(ClassName(draw.path)) + "," + csvField(draw.name)
+        csv += CsvField(draw.time) + "," + CsvField(ClassName(draw.path)) + "," + CsvField(draw.name)
             + "\r\n";
     }
     return csv;

@@ -6,6 +6,7 @@
 #include "window/layout.h"
 #include "window/small_layout.h"
 #include "window/store.h"
+#include "window/today_view.h"
 
 #include <array>
 #include <chrono>
@@ -392,6 +393,17 @@ public:
     // The progress ring as the view says, in the window and in the small window alike (their rings'
     // places: ring_layout.h), or hidden in both. Painted at once; nothing else wakes for it.
     virtual void setRing(const RingView &ring) = 0;
+    // 今日缺席…: opens the window of the class's names with a check box each (checked: away today), or shows
+    // the view in it when it is open. Each box changed comes back through WindowLogic::awayChanged with its
+    // row, the window's closing through WindowLogic::awayClosed.
+    virtual void showAway(const AwayView &view) = 0;
+    // Opens a names window (抽签结果, 随机分组) with the view, or shows the view in the one open. Its buttons
+    // come back through WindowLogic::namesAsked, the group choice through WindowLogic::groupChoiceChanged,
+    // its closing through WindowLogic::namesClosed. F11 fills the screen with it and back, Esc leaves full
+    // screen, as in the main window.
+    virtual void showNames(const NamesView &view) = 0;
+    // Puts the text on the clipboard.
+    virtual void copyText(std::string_view text) = 0;
     // The width in pixels a small window's label has for its text.
     [[nodiscard]] virtual int smallLabelWidth(SmallLabel label) const = 0;
     // The screen that holds the window shown now (the small one once it is), and the small window's size.

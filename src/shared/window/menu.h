@@ -29,6 +29,12 @@ enum class Command {
     GlobalKeys,
     // value: the index of the screen in the host's list.
     ChooseScreen,
+    // 今日缺席…
+    Away,
+    // value: names a draw gives, 0 for the whole class in order.
+    DrawCount,
+    // 随机分组…
+    Groups,
 };
 
 struct MenuChoice

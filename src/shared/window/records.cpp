@@ -442,7 +442,14 @@ std::vector<Draw> Records::history(const std::string &classId)
 
 void Records::recordDraw(const Draw &draw)
 {
-    m_unappended += joined({draw.time, draw.path, draw.name});
+    recordDraws({draw});
+}
+
+void Records::recordDraws(const std::vector<Draw> &draws)
+{
+    for (const Draw &draw : draws) {
+        m_unappended += joined({draw.time, draw.path, draw.name});
+    }
     appendDraws();
 }
 
@@ -524,6 +531,29 @@ void Records::clearRound(const std::string &classId)
 {
     change(kRoundDocument, 2, [classId](std::vector<Line> &lines) {
         std::erase_if(lines, [&classId](const Line &line) { return line[0] == classId; });
+    });
+}
+
+std::vector<std::string> Records::away(const std::string &classId, const std::string &day)
+{
+    std::vector<std::string> names;
+    for (Line &line : view(kAwayDocument, 3)) {
+        if (line[0] == classId && line[1] == day) {
+            names.push_back(std::move(line[2]));
+        }
+    }
+    return names;
+}
+
+void Records::setAway(
+    const std::string &classId, const std::string &day, const std::vector<std::string> &names)
+{
+    change(kAwayDocument, 3, [classId, day, names](std::vector<Line> &lines) {
+        // Only today's marks are ever read: those of other days go as the document is next written.
+        std::erase_if(lines, [&](const Line &line) { return line[1] != day || line[0] == classId; });
+        for (const std::string &name : names) {
+            lines.push_back({classId, day, name});
+        }
     });
 }
 

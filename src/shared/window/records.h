@@ -24,6 +24,8 @@ inline constexpr std::size_t kRecordFieldLimit = 4096;
 inline constexpr std::string_view kClassesDocument = "classes";
 inline constexpr std::string_view kHistoryDocument = "history";
 inline constexpr std::string_view kRoundDocument = "round";
+// The pupils away today, by class and day.
+inline constexpr std::string_view kAwayDocument = "away";
 // Each class's own: its id, whether its draws are fair across lessons, its last place, its names.
 inline constexpr std::string_view kClassBookDocument = "classbook";
 // Classes whose own settings are kept, however many the recent list holds.
@@ -98,12 +100,18 @@ public:
     // The class's draws, oldest first.
     [[nodiscard]] std::vector<Draw> history(const std::string &classId);
     void recordDraw(const Draw &draw);
+    // Several draws at once, appended together.
+    void recordDraws(const std::vector<Draw> &draws);
     void clearHistory(const std::string &classId);
 
     // The names drawn in the class's current fair round.
     [[nodiscard]] std::vector<std::string> round(const std::string &classId);
     void addToRound(const std::string &classId, const std::vector<std::string> &names);
     void clearRound(const std::string &classId);
+
+    // The pupils of the class marked away on DAY (yyyy-MM-dd); marks of other days are not kept.
+    [[nodiscard]] std::vector<std::string> away(const std::string &classId, const std::string &day);
+    void setAway(const std::string &classId, const std::string &day, const std::vector<std::string> &names);
 
     // What waited for a document that could not be read is written, where it can be now.
     void saveWaiting();
@@ -190,6 +198,10 @@ struct HistoryView
 [[nodiscard]] HistoryView MakeHistoryView(
     const std::string &path, const std::vector<std::string> &names, const std::vector<Draw> &draws);
 
+// A field of a CSV file for Excel: quoted where it must be, and never read as a formula.
+[[nodiscard]] std::string CsvField(std::string_view field);
+// The UTF-8 byte order mark, by which Excel reads a CSV file's Chinese.
+inline constexpr std::string_view kCsvStart = "\xEF\xBB\xBF";
 // The class's draws as a CSV file for Excel: UTF-8 with a byte order mark, CR LF, oldest first.
 [[nodiscard]] std::string HistoryCsv(const std::vector<Draw> &draws);
 // The file name the save chooser offers.

@@ -67,6 +67,15 @@ inline constexpr std::array<SettingOption, 4> kAlarmSounds {{
     {static_cast<int>(AlarmSound::Silent), "silent", "静音"},
 }};
 
+inline constexpr std::array<SettingOption, 6> kDrawCounts {{
+    {1, "1", "1 人"},
+    {2, "2", "2 人"},
+    {3, "3", "3 人"},
+    {4, "4", "4 人"},
+    {5, "5", "5 人"},
+    {0, "0", kWholeClassText},
+}};
+
 // The table: every remembered setting of the window. Per-class settings live in the class records.
 // The warning's lead time in seconds; 0: none.
 inline constexpr SettingSpec kWarningLead {
@@ -74,6 +83,10 @@ inline constexpr SettingSpec kWarningLead {
 inline constexpr SettingSpec kOvertime {"overtime", SettingType::Flag, 0, kOvertimeMenuText, {}};
 inline constexpr SettingSpec kAlarmSound {
     "alarmSound", SettingType::Name, static_cast<int>(AlarmSound::System), kAlarmSoundMenuText, kAlarmSounds};
+// How many names a draw gives; 0: the whole class in a random order.
+inline constexpr SettingSpec kDrawCount {"drawCount", SettingType::Number, 1, kDrawCountMenuText, kDrawCounts};
+// How 随机分组 makes its groups: "size,4" (pupils a group) or "count,6" (groups).
+inline constexpr SettingSpec kGrouping {"grouping", SettingType::Text, 0, {}, {}};
 // The countdown also shown as a shrinking disc.
 inline constexpr SettingSpec kProgressRing {"progressRing", SettingType::Flag, 0, kProgressRingMenuText, {}};
 // Ctrl+Alt keys that work over the slides.

@@ -43,6 +43,10 @@ inline constexpr std::string_view kClassesMenuText = "班级";
 inline constexpr std::string_view kFairMenuText = "跨课不重复";
 inline constexpr std::string_view kNewRoundMenuText = "开始新一轮…";
 inline constexpr std::string_view kHistoryMenuText = "抽签记录…";
+inline constexpr std::string_view kAwayMenuText = "今日缺席…";
+inline constexpr std::string_view kDrawCountMenuText = "一次抽几人";
+inline constexpr std::string_view kWholeClassText = "全班顺序";
+inline constexpr std::string_view kGroupsMenuText = "随机分组…";
 // The item that has each drawn name read aloud, and what it says where the system has no Chinese voice.
 inline constexpr std::string_view kReadAloudMenuText = "朗读抽中的名字";
 inline constexpr std::string_view kNoVoiceMenuText = "朗读抽中的名字（没有中文语音）";
@@ -66,6 +70,32 @@ inline constexpr std::string_view kHistoryTimeHeading = "时间";
 inline constexpr std::string_view kHistoryExport = "导出…";
 inline constexpr std::string_view kHistoryClear = "清空";
 inline constexpr std::string_view kHistoryClose = "关闭";
+
+// 今日缺席…: the window's title after the class's name, and its note.
+inline constexpr std::string_view kAwayTitle = "今日缺席";
+inline constexpr std::string_view kAwayNote = "勾选今天缺席的学生：不会被抽到，也不会被分组。明天自动清除。";
+inline constexpr std::string_view kAwayCountNote = "今天缺席 {count} 人。明天自动清除。";
+
+// The windows that show names large: a draw of several, and the groups.
+inline constexpr std::string_view kResultsTitle = "抽签结果";
+inline constexpr std::string_view kResultsSummary = "抽出 {count} 人";
+inline constexpr std::string_view kOrderSummary = "全班顺序，共 {count} 人";
+// What the prompt says when fewer names are left than were asked for.
+inline constexpr std::string_view kFewerLeft = "只剩 {count} 人没抽过，抽出了 {count} 人";
+inline constexpr std::string_view kGroupsTitle = "随机分组";
+inline constexpr std::string_view kGroupsSummary = "{count} 人，分成 {groups} 组";
+inline constexpr std::string_view kGroupsNobody = "没有可以分组的学生";
+inline constexpr std::string_view kGroupHeading = "第{number}组";
+inline constexpr std::string_view kGroupBySizeText = "每组人数";
+inline constexpr std::string_view kGroupByCountText = "组数";
+inline constexpr std::string_view kCopyButton = "复制";
+inline constexpr std::string_view kExportButton = "导出…";
+inline constexpr std::string_view kRegroupButton = "重新分组";
+inline constexpr std::string_view kCloseButton = "关闭";
+inline constexpr std::string_view kOrderHeading = "序号";
+inline constexpr std::string_view kGroupColumnHeading = "组";
+inline constexpr std::string_view kNamesExportFailed = "无法保存名单。\n位置：{path}\n\n"
+                                                       "请换一个文件夹或文件名再试（文件是否正被 Excel 打开？）。";
 
 // The boxes' buttons.
 inline constexpr std::string_view kOkAnswer = "确定";

@@ -13,8 +13,9 @@ WindowLogic::WindowLogic(Host &host, runtime::Clock &clock)
     , m_ring(host, m_settings, m_timer)
     , m_dateLine(host, clock, m_captions)
     , m_records(host, m_captions, m_settings)
-    , m_draw(host, clock, m_captions, m_readAloud, m_records)
-    , m_classes(host, m_captions, m_draw, m_records)
+    , m_today(host, m_settings, m_records, m_captions)
+    , m_draw(host, clock, m_captions, m_readAloud, m_records, m_today)
+    , m_classes(host, m_captions, m_draw, m_records, m_today)
     , m_screen(host, m_small, m_timer)
     , m_globalKeys(host, m_settings)
     , m_screenChoice(host, m_settings)
@@ -27,6 +28,7 @@ void WindowLogic::start(const std::optional<std::string> &list)
     m_draw.random().reseedFromClock();
     m_settings.load();
     m_records.start();
+    m_today.start();
     const auto [path, sheet] = m_classes.startPlace(list);
     if (m_classes.openFirst(path, sheet)) {
         begin();
@@ -219,6 +221,7 @@ std::vector<MenuItem> WindowLogic::menu() const
     items.push_back(m_ring.menuItem());
     items.emplace_back().kind = MenuItem::Kind::Separator;
     m_classes.addMenuItems(items);
+    m_today.addMenuItems(items, !m_records.classPath().empty());
     m_records.addMenuItems(items);
     items.push_back(m_readAloud.menuItem());
     m_screen.addSmallWindowItem(items);
@@ -260,6 +263,15 @@ void WindowLogic::menuChosen(const MenuChoice &choice)
     case Command::History:
         m_records.showHistory(m_draw.roster());
         break;
+    case Command::Away:
+        m_today.showAway(m_draw.roster());
+        break;
+    case Command::DrawCount:
+        m_today.drawCountChosen(choice.value);
+        break;
+    case Command::Groups:
+        m_today.showGroups(m_draw.roster());
+        break;
     case Command::ReadAloud:
         m_readAloud.toggle();
         break;
@@ -272,6 +284,7 @@ void WindowLogic::menuChosen(const MenuChoice &choice)
 
 void WindowLogic::historyExportAsked()
 {
+    m_exporting.reset();
     m_records.historyExportAsked();
 }
 
@@ -287,8 +300,43 @@ void WindowLogic::historyClosed()
 
 void WindowLogic::exportFileChosen(const std::optional<std::string> &path)
 {
-    m_records.exportFileChosen(path);
+    if (m_exporting) {
+        m_today.exportFileChosen(*m_exporting, path);
+    } else {
+        m_records.exportFileChosen(path);
+    }
     reschedule();
+}
+
+void WindowLogic::awayChanged(std::size_t row, bool away)
+{
+    m_today.awayChanged(row, away, m_draw.roster());
+    reschedule();
+}
+
+void WindowLogic::awayClosed()
+{
+    m_today.awayClosed();
+}
+
+void WindowLogic::namesAsked(NamesWindow window, NamesAction action)
+{
+    if (action == NamesAction::Export) {
+        m_exporting = window;
+    }
+    m_today.namesAsked(window, action, m_draw.roster());
+    reschedule();
+}
+
+void WindowLogic::groupChoiceChanged(GroupChoice choice)
+{
+    m_today.groupChoiceChanged(choice, m_draw.roster());
+    reschedule();
+}
+
+void WindowLogic::namesClosed(NamesWindow window)
+{
+    m_today.namesClosed(window);
 }
 
 void WindowLogic::screensChanged()

@@ -19,6 +19,7 @@
 #include "window/screen_choice.h"
 #include "window/settings.h"
 #include "window/small_view.h"
+#include "window/today_class.h"
 #include "window/wake_loop.h"
 
 #include <cstdint>
@@ -81,6 +82,13 @@ public:
     void historyClosed();
     // The chooser for the exported history has closed: the file picked, or nothing.
     void exportFileChosen(const std::optional<std::string> &path);
+    // 今日缺席's box of the row (of AwayView's rows) changed; the window closed.
+    void awayChanged(std::size_t row, bool away);
+    void awayClosed();
+    // A names window's buttons, its group choice, and its closing.
+    void namesAsked(NamesWindow window, NamesAction action);
+    void groupChoiceChanged(GroupChoice choice);
+    void namesClosed(NamesWindow window);
     // The class in use (see ClassKey).
     [[nodiscard]] const std::string &classPath() const { return m_records.classPath(); }
     [[nodiscard]] bool isFair() const { return m_records.isFair(); }
@@ -128,6 +136,7 @@ private:
     ProgressRing m_ring;
     DateLine m_dateLine;
     ClassRecords m_records;
+    TodayClass m_today;
     Drawing m_draw;
     Classes m_classes;
     Screen m_screen;
@@ -135,6 +144,8 @@ private:
     ScreenChoice m_screenChoice;
     WakeLoop m_wakes;
     bool m_started = false;
+    // What the export chooser open now is saving: the history, or a names window's list.
+    std::optional<NamesWindow> m_exporting;
 };
 
 } // namespace window
