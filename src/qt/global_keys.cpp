@@ -28,7 +28,9 @@ constexpr std::uint8_t kBadAccess = 10;
 
 QNativeInterface::QX11Application *x11()
 {
-    return qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    auto *x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    // Some platforms (offscreen) answer for X11 with no connection behind it.
+    return x11 != nullptr && x11->connection() != nullptr ? x11 : nullptr;
 }
 
 xcb_window_t rootOf(xcb_connection_t *connection)
@@ -41,20 +43,26 @@ xcb_window_t rootOf(xcb_connection_t *connection)
 
 GlobalKeys::GlobalKeys(std::function<void(window::GlobalKey)> pressed,
     std::function<void(const std::vector<window::GlobalKey> &)> taken)
-    : m_pressed(std::move(pressed))
-    , m_taken(std::move(taken))
+    : m_pressed(pressed)
+    , m_taken(taken)
+    , m_portal(std::move(pressed), std::move(taken))
 {
     m_poll.setInterval(20ms);
     QObject::connect(&m_poll, &QTimer::timeout, [this] { reportWhenAnswered(); });
+    // Asked once the window is up, off the start's path: the menu then knows before it is first opened.
+    QTimer::singleShot(1s, &m_portal, [this] { probe(); });
 }
 
 GlobalKeys::~GlobalKeys()
 {
-    setOn(false);
+    grabOn(false);
 }
 
-bool GlobalKeys::offered()
+bool GlobalKeys::offered() const
 {
+    if (m_portal.found().value_or(false)) {
+        return true;
+    }
 #ifdef OSTREVANE_HAVE_X11
     return x11() != nullptr;
 #else
@@ -62,9 +70,44 @@ bool GlobalKeys::offered()
 #endif
 }
 
+void GlobalKeys::probe()
+{
+    if (m_probing) {
+        return;
+    }
+    m_probing = true;
+    m_portal.probe([this](bool) { apply(); });
+}
+
 void GlobalKeys::setOn(bool on)
 {
-    if (on == m_on || !offered()) {
+    m_wanted = on;
+    if (!m_portal.found()) {
+        probe();
+        return;
+    }
+    apply();
+}
+
+void GlobalKeys::apply()
+{
+    if (m_portal.found().value_or(false)) {
+        m_portal.setOn(m_wanted);
+    } else {
+        grabOn(m_wanted);
+    }
+}
+
+void GlobalKeys::grabOn(bool on)
+{
+#ifdef OSTREVANE_HAVE_X11
+    if (x11() == nullptr) {
+        return;
+    }
+#else
+    return;
+#endif
+    if (on == m_on) {
         return;
     }
     m_on = on;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "portal_shortcuts.h"
 #include "window/global_key_table.h"
 
 #include <QAbstractNativeEventFilter>
@@ -12,10 +13,10 @@
 
 namespace qtfront {
 
-// The global keys on X11: passive grabs of Ctrl+Alt and each key on the root window. The server hands
-// the press to us and leaves the focus where it is, with the slide show; a key another client grabbed
-// already comes back as an error, which is how it is known to be taken. Elsewhere (Wayland) there are
-// none.
+// The global keys: the desktop portal's global shortcuts where the desktop offers them (PortalShortcuts),
+// else on X11 passive grabs of Ctrl+Alt and each key on the root window. The server hands the press to
+// us and leaves the focus where it is, with the slide show; a key another client grabbed already comes
+// back as an error, which is how it is known to be taken. Elsewhere there are none.
 class GlobalKeys final : public QAbstractNativeEventFilter
 {
 public:
@@ -25,13 +26,17 @@ public:
     GlobalKeys(const GlobalKeys &) = delete;
     GlobalKeys &operator=(const GlobalKeys &) = delete;
 
-    // Whether the display is an X server, the one place we have a way.
-    [[nodiscard]] static bool offered();
+    // Whether there is a way: the portal, or an X server.
+    [[nodiscard]] bool offered() const;
     void setOn(bool on);
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
+    // Asks once whether the desktop has the portal; what is wanted is applied when it answers.
+    void probe();
+    void apply();
+    void grabOn(bool on);
     void grab(bool on);
     // Once the server answered the request sent after the grabs, every refusal has come: reported.
     void reportWhenAnswered();
@@ -45,7 +50,10 @@ private:
     std::array<bool, window::kGlobalKeys.size()> m_refused {};
     unsigned m_answer = 0;
     bool m_on = false;
+    bool m_wanted = false;
+    bool m_probing = false;
     QTimer m_poll;
+    PortalShortcuts m_portal;
 };
 
 } // namespace qtfront

@@ -113,7 +113,7 @@ private:
     void setSmallTimeColors(window::FieldStage stage) override;
     [[nodiscard]] std::vector<window::ScreenInfo> screens() const override;
     void moveToScreen(std::size_t index) override;
-    [[nodiscard]] bool offersGlobalKeys() const override { return qtfront::GlobalKeys::offered(); }
+    [[nodiscard]] bool offersGlobalKeys() const override { return m_globalKeys.offered(); }
     void setGlobalKeys(bool on) override { m_globalKeys.setOn(on); }
     void setRing(const window::RingView &ring) override;
     [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
