@@ -270,7 +270,7 @@ var ostrevanePage = (function () {
         ['away', 'results', 'groups'].forEach(function (id) {
             var dialog = document.getElementById(id);
             // A dialog filling the screen itself stays where it is: moving it would end its full screen.
-            if (dialog && dialog.parentNode !== parent && !dialog.matches(':fullscreen')) {
+            if (dialog && dialog.parentNode !== parent && !dialog.contains(document.fullscreenElement)) {
                 var focused = dialog.contains(document.activeElement) ? document.activeElement : null;
                 parent.append(dialog);
                 if (focused) {
@@ -341,21 +341,23 @@ var ostrevanePage = (function () {
 
     function buildNames(view, id) {
         var dialog = todayDialog(id, function (event) {
-            // F11 fills the screen with the names and back, as in the window; the browser's Esc leaves.
+            // F11 fills the screen with the names and back, as in the window; the browser's Esc leaves. A
+            // dialog itself may not fill the screen: all it shows is in one sheet, which does.
             if (event.key === 'F11') {
                 event.preventDefault();
-                if (document.fullscreenElement === dialog) {
+                var sheet = dialog.querySelector('.sheet');
+                if (document.fullscreenElement === sheet) {
                     document.exitFullscreen().catch(function () {});
                 } else {
-                    dialog.requestFullscreen().catch(function (error) {
+                    sheet.requestFullscreen().catch(function (error) {
                         console.warn(error);
                     });
                 }
             }
         });
         dialog.className = 'names';
-        dialog.innerHTML = '<h2></h2><p class="summary"></p><div class="grid" role="list"></div>'
-            + '<p class="status" role="status"></p><div class="answers"></div>';
+        dialog.innerHTML = '<div class="sheet"><h2></h2><p class="summary"></p><div class="grid" role="list"></div>'
+            + '<p class="status" role="status"></p><div class="answers"></div></div>';
         dialog.querySelector('h2').id = id + 'Title';
         if (view.choice) {
             var choice = document.createElement('div');
@@ -372,7 +374,7 @@ var ostrevanePage = (function () {
                 value = isFinite(value) ? Math.min(Math.max(value, 1), Number(number.max) || 1) : 1;
                 _ostrevane_group_choice(choice.querySelector('input[value=size]').checked, value);
             });
-            dialog.insertBefore(choice, dialog.querySelector('.grid'));
+            dialog.querySelector('.sheet').insertBefore(choice, dialog.querySelector('.grid'));
         }
         var answers = dialog.querySelector('.answers');
         var asked = function (action) {
@@ -396,7 +398,7 @@ var ostrevanePage = (function () {
         resized.observe(dialog.querySelector('.grid'));
         dialog.addEventListener('close', function () {
             resized.disconnect();
-            if (document.fullscreenElement === dialog) {
+            if (dialog.contains(document.fullscreenElement)) {
                 document.exitFullscreen().catch(function () {});
             }
             dialog.remove();
