@@ -257,6 +257,7 @@ var ostrevanePage = (function () {
     function reportFullScreen() {
         // The window stays full screen under a names dialog filling the screen over it.
         _ostrevane_full_screen_changed(client.matches(':fullscreen'), client.clientWidth, client.clientHeight);
+        placeToday();
         keepTodayInSight();
     }
 
@@ -264,6 +265,16 @@ var ostrevanePage = (function () {
     // filling the screen is not seen, so they go into the window while it fills the screen, and back.
     function todayParent() {
         return document.fullscreenElement === client ? client : document.body;
+    }
+    // Below the window, so that its buttons stay in reach, where the page leaves them room enough there;
+    // else over it.
+    function placeToday() {
+        var top = 16;
+        if (!document.fullscreenElement) {
+            var below = Math.ceil(document.getElementById('frame').getBoundingClientRect().bottom) + 12;
+            top = below + 320 <= window.innerHeight - 16 ? below : 16;
+        }
+        document.body.style.setProperty('--today-top', top + 'px');
     }
     function keepTodayInSight() {
         var parent = todayParent();
@@ -359,6 +370,7 @@ var ostrevanePage = (function () {
         dialog.innerHTML = '<div class="sheet"><h2></h2><p class="summary"></p><div class="grid" role="list"></div>'
             + '<p class="status" role="status"></p><div class="answers"></div></div>';
         dialog.querySelector('h2').id = id + 'Title';
+        dialog.querySelector('.grid').setAttribute('aria-labelledby', id + 'Title');
         if (view.choice) {
             var choice = document.createElement('div');
             choice.className = 'choice';
@@ -1249,6 +1261,7 @@ var ostrevanePage = (function () {
                     dialog.remove();
                     _ostrevane_away_closed();
                 });
+                placeToday();
                 todayParent().append(dialog);
                 dialog.show();
             }
@@ -1285,6 +1298,7 @@ var ostrevanePage = (function () {
             var opening = !dialog;
             if (opening) {
                 dialog = buildNames(view, id);
+                placeToday();
                 todayParent().append(dialog);
             }
             dialog.ostrevaneView = view;
