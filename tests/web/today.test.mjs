@@ -70,9 +70,10 @@ const rows = [
         async run(page) {
             await choose(page, '今日缺席…');
             await page.page.waitForSelector('#away[open]');
-            assert.deepEqual(await page.page.$$eval('#awayNames label', (labels) => labels.map((label) => label.textContent)),
-                NAMES);
-            assert.equal(await page.page.getByRole('checkbox', { name: '张三' }).evaluate((box) => box === document.activeElement), true);
+            const labels = await page.page.$$eval('#awayNames label', (all) => all.map((label) => label.textContent));
+            assert.deepEqual(labels, NAMES);
+            const first = page.page.getByRole('checkbox', { name: '张三' });
+            assert.equal(await first.evaluate((box) => box === document.activeElement), true);
             // Down to the third name, Space marks it; the note counts the marks at once.
             await page.page.keyboard.press('ArrowDown');
             await page.page.keyboard.press('ArrowDown');
@@ -145,17 +146,16 @@ const rows = [
             const windowed = await fit(page, 'results');
             assert.equal(windowed.inside, true);
             await page.page.setViewportSize({ width: 700, height: 500 });
-            await page.page.waitForFunction((before) => parseFloat(document.querySelector('#results .grid').style.fontSize) < before,
-                windowed.pixels);
+            await page.page.waitForFunction(
+                (before) => parseFloat(document.querySelector('#results .grid').style.fontSize) < before, windowed.pixels);
             assert.equal((await fit(page, 'results')).inside, true);
 
             await page.page.setViewportSize({ width: 1280, height: 800 });
             await page.page.focus('#results button:text-is("关闭")');
             await page.page.keyboard.press('F11');
-            await page.page.waitForFunction(() => document.fullscreenElement?.closest('#results') !== null
-                && document.fullscreenElement !== null);
-            await page.page.waitForFunction((before) => parseFloat(document.querySelector('#results .grid').style.fontSize) > before,
-                windowed.pixels);
+            await page.page.waitForFunction(() => Boolean(document.fullscreenElement?.closest('#results')));
+            await page.page.waitForFunction(
+                (before) => parseFloat(document.querySelector('#results .grid').style.fontSize) > before, windowed.pixels);
             assert.equal((await fit(page, 'results')).inside, true);
             // The window itself did not go full screen, and the page's F11 is not taken by it.
             assert.equal(await page.page.evaluate(() => document.getElementById('window').matches(':fullscreen')), false);
