@@ -1,6 +1,7 @@
 #include "page_host.h"
 #include "page_layout.h"
 #include "window/front_end.h"
+#include "window/today_view.h"
 
 #include <emscripten.h>
 
@@ -33,6 +34,14 @@ std::optional<window::Field> field(int index)
         return std::nullopt;
     }
     return static_cast<window::Field>(index);
+}
+
+std::optional<window::NamesWindow> namesWindow(int index)
+{
+    if (index < 0 || index > static_cast<int>(window::NamesWindow::Groups)) {
+        return std::nullopt;
+    }
+    return static_cast<window::NamesWindow>(index);
 }
 
 std::optional<std::string> text(const char *value)
@@ -183,6 +192,53 @@ EMSCRIPTEN_KEEPALIVE void ostrevane_history_closed()
     if (auto *host = live()) {
         host->logic().historyClosed();
     }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_away_changed(int row, bool away)
+{
+    if (auto *host = live(); host && row >= 0) {
+        host->logic().awayChanged(static_cast<std::size_t>(row), away);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_away_closed()
+{
+    if (auto *host = live()) {
+        host->logic().awayClosed();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_names_asked(int index, int action)
+{
+    if (auto *host = live(); host && namesWindow(index) && action >= 0
+        && action <= static_cast<int>(window::NamesAction::Regroup)) {
+        host->logic().namesAsked(*namesWindow(index), static_cast<window::NamesAction>(action));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_group_choice(bool bySize, int value)
+{
+    if (auto *host = live()) {
+        host->logic().groupChoiceChanged({bySize ? window::GroupBy::Size : window::GroupBy::Count, value, 0});
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void ostrevane_names_closed(int index)
+{
+    if (auto *host = live(); host && namesWindow(index)) {
+        host->logic().namesClosed(*namesWindow(index));
+    }
+}
+
+// How a names window lays its cells out in its room (window::FitNamesGrid): the columns and the pixel size
+// go into grid[0] and grid[1].
+EMSCRIPTEN_KEEPALIVE void ostrevane_fit_names(
+    int cells, int lines, int widest, int width, int height, int *grid)
+{
+    const window::NamesGrid fitted
+        = window::FitNamesGrid(static_cast<std::size_t>(std::max(cells, 0)), lines, widest, width, height);
+    grid[0] = fitted.columns;
+    grid[1] = fitted.pixelSize;
 }
 
 EMSCRIPTEN_KEEPALIVE void ostrevane_export_chosen(const char *name)

@@ -176,6 +176,8 @@ var ostrevanePage = (function () {
     var facesTriedLater = null;
     // The file field whose chooser is open.
     var choosing = null;
+    // The names dialog whose 复制 was pressed last: where the clipboard's refusal is said.
+    var copyingFrom = null;
     function keptWithoutBold(fonts) {
         try {
             var kept = JSON.parse(localStorage.getItem(withoutBoldKey) || 'null');
@@ -253,7 +255,171 @@ var ostrevanePage = (function () {
     }
 
     function reportFullScreen() {
-        _ostrevane_full_screen_changed(document.fullscreenElement === client, client.clientWidth, client.clientHeight);
+        // The window stays full screen under a names dialog filling the screen over it.
+        _ostrevane_full_screen_changed(client.matches(':fullscreen'), client.clientWidth, client.clientHeight);
+        placeToday();
+        keepTodayInSight();
+    }
+
+    // The dialogs of today's class are not modal: the window goes on beside them. One outside the element
+    // filling the screen is not seen, so they go into the window while it fills the screen, and back.
+    function todayParent() {
+        return document.fullscreenElement === client ? client : document.body;
+    }
+    // Below the window, so that its buttons stay in reach, where the page leaves them room enough there;
+    // else over it.
+    function placeToday() {
+        var top = 16;
+        if (!document.fullscreenElement) {
+            var below = Math.ceil(document.getElementById('frame').getBoundingClientRect().bottom) + 12;
+            top = below + 320 <= window.innerHeight - 16 ? below : 16;
+        }
+        document.body.style.setProperty('--today-top', top + 'px');
+    }
+    function keepTodayInSight() {
+        var parent = todayParent();
+        ['away', 'results', 'groups'].forEach(function (id) {
+            var dialog = document.getElementById(id);
+            // A dialog filling the screen itself stays where it is: moving it would end its full screen.
+            if (dialog && dialog.parentNode !== parent && !dialog.contains(document.fullscreenElement)) {
+                var focused = dialog.contains(document.activeElement) ? document.activeElement : null;
+                parent.append(dialog);
+                if (focused) {
+                    focused.focus({ preventScroll: true });
+                }
+            }
+        });
+    }
+
+    // The window's keys (F11, Esc, +, the arrows) are not taken from a dialog of today's class: what is
+    // typed there is the dialog's own.
+    function todayDialog(id, then) {
+        var dialog = document.createElement('dialog');
+        dialog.id = id;
+        dialog.setAttribute('aria-labelledby', id + 'Title');
+        dialog.addEventListener('keydown', function (event) {
+            event.stopPropagation();
+            then(event);
+        });
+        return dialog;
+    }
+
+    function todayButton(parent, label, action) {
+        var button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = label;
+        button.addEventListener('click', action);
+        parent.append(button);
+        return button;
+    }
+
+    // The largest names that fit the dialog's grid (FitNamesGrid), measured in the grid's font; the
+    // widest line is measured once for each view.
+    function fitNames(dialog) {
+        var view = dialog.ostrevaneView;
+        var grid = dialog.querySelector('.grid');
+        if (!view || !grid.clientWidth) {
+            return;
+        }
+        if (view.widest === undefined) {
+            canvas = canvas || document.createElement('canvas').getContext('2d');
+            var font = view.measure + 'px ' + getComputedStyle(grid).fontFamily;
+            if (canvas.font !== font) {
+                canvas.font = font;
+            }
+            view.lines = 0;
+            view.widest = 0;
+            view.cells.forEach(function (cell) {
+                view.lines = Math.max(view.lines, cell.length);
+                cell.forEach(function (line) {
+                    view.widest = Math.max(view.widest, Math.ceil(canvas.measureText(line).width));
+                });
+            });
+        }
+        var fitted = _malloc(8);
+        if (!fitted) {
+            return;
+        }
+        // A pixel to spare each way: the browser rounds the lines' widths its own way.
+        _ostrevane_fit_names(view.cells.length, view.lines, view.widest, grid.clientWidth - 2, grid.clientHeight - 2,
+            fitted);
+        var columns = HEAP32[fitted >> 2];
+        var pixels = HEAP32[(fitted >> 2) + 1];
+        _free(fitted);
+        grid.style.gridTemplateColumns = 'repeat(' + columns + ', max-content)';
+        grid.style.fontSize = pixels + 'px';
+    }
+
+    function buildNames(view, id) {
+        var dialog = todayDialog(id, function (event) {
+            // F11 fills the screen with the names and back, as in the window; the browser's Esc leaves. A
+            // dialog itself may not fill the screen: all it shows is in one sheet, which does.
+            if (event.key === 'F11') {
+                event.preventDefault();
+                var sheet = dialog.querySelector('.sheet');
+                if (document.fullscreenElement === sheet) {
+                    document.exitFullscreen().catch(function () {});
+                } else {
+                    sheet.requestFullscreen().catch(function (error) {
+                        console.warn(error);
+                    });
+                }
+            }
+        });
+        dialog.className = 'names';
+        dialog.innerHTML = '<div class="sheet"><h2></h2><p class="summary"></p><div class="grid" role="list"></div>'
+            + '<p class="status" role="status"></p><div class="answers"></div></div>';
+        dialog.querySelector('h2').id = id + 'Title';
+        dialog.querySelector('.grid').setAttribute('aria-labelledby', id + 'Title');
+        if (view.choice) {
+            var choice = document.createElement('div');
+            choice.className = 'choice';
+            choice.innerHTML = '<label><input type="radio" value="size"><span></span></label>'
+                + '<label><input type="radio" value="count"><span></span></label>'
+                + '<input type="number" min="1" step="1">';
+            choice.querySelectorAll('input[type=radio]').forEach(function (radio) {
+                radio.name = id + 'By';
+            });
+            choice.addEventListener('change', function () {
+                var number = choice.querySelector('input[type=number]');
+                var value = Math.round(Number(number.value));
+                value = isFinite(value) ? Math.min(Math.max(value, 1), Number(number.max) || 1) : 1;
+                _ostrevane_group_choice(choice.querySelector('input[value=size]').checked, value);
+            });
+            dialog.querySelector('.sheet').insertBefore(choice, dialog.querySelector('.grid'));
+        }
+        var answers = dialog.querySelector('.answers');
+        var asked = function (action) {
+            return function () {
+                dialog.querySelector('.status').textContent = '';
+                copyingFrom = dialog;
+                _ostrevane_names_asked(view.window, action);
+            };
+        };
+        todayButton(answers, view.buttons.copy, asked(view.actions.copy));
+        todayButton(answers, view.buttons.export, asked(view.actions.export));
+        if (view.groups) {
+            todayButton(answers, view.buttons.regroup, asked(view.actions.regroup));
+        }
+        todayButton(answers, view.buttons.close, function () {
+            dialog.close();
+        });
+        var resized = new ResizeObserver(function () {
+            fitNames(dialog);
+        });
+        resized.observe(dialog.querySelector('.grid'));
+        dialog.addEventListener('close', function () {
+            resized.disconnect();
+            if (dialog.contains(document.fullscreenElement)) {
+                document.exitFullscreen().catch(function () {});
+            }
+            dialog.remove();
+            if (copyingFrom === dialog) {
+                copyingFrom = null;
+            }
+            _ostrevane_names_closed(view.window);
+        });
+        return dialog;
     }
 
     function hideMenu() {
@@ -1063,6 +1229,130 @@ var ostrevanePage = (function () {
             }
             fill(document.getElementById('historyNames'), view.headings.slice(0, 3), view.names);
             fill(document.getElementById('historyDraws'), [view.headings[3], view.headings[0]], view.draws);
+        },
+        // 今日缺席: a check box for each name, each change applied at once; the list is built again only when
+        // its names change, so the box just pressed keeps the focus.
+        showAway: function (view) {
+            var dialog = document.getElementById('away');
+            var opening = !dialog;
+            if (opening) {
+                dialog = todayDialog('away', function (event) {
+                    // Up and Down go from name to name, as in a desktop list; Space is the box's own.
+                    var row = event.target.dataset ? event.target.dataset.row : undefined;
+                    if ((event.key === 'ArrowDown' || event.key === 'ArrowUp') && row !== undefined) {
+                        var next = dialog.querySelectorAll('#awayNames input')[Number(row)
+                            + (event.key === 'ArrowDown' ? 1 : -1)];
+                        if (next) {
+                            event.preventDefault();
+                            next.focus();
+                        }
+                    }
+                });
+                dialog.setAttribute('aria-describedby', 'awayNote');
+                dialog.innerHTML = '<h2 id="awayTitle"></h2><p id="awayNote"></p>'
+                    + '<div id="awayNames" role="group" aria-labelledby="awayTitle"></div><div class="answers"></div>';
+                dialog.querySelector('#awayNames').addEventListener('change', function (event) {
+                    _ostrevane_away_changed(Number(event.target.dataset.row), event.target.checked);
+                });
+                todayButton(dialog.querySelector('.answers'), view.close, function () {
+                    dialog.close();
+                });
+                dialog.addEventListener('close', function () {
+                    dialog.remove();
+                    _ostrevane_away_closed();
+                });
+                placeToday();
+                todayParent().append(dialog);
+                dialog.show();
+            }
+            dialog.querySelector('h2').textContent = view.title;
+            dialog.querySelector('#awayNote').textContent = view.note;
+            var list = dialog.querySelector('#awayNames');
+            var boxes = list.querySelectorAll('input');
+            var same = boxes.length === view.rows.length && view.rows.every(function (row, i) {
+                return boxes[i].value === row[0];
+            });
+            if (!same) {
+                list.replaceChildren.apply(list, view.rows.map(function (row, i) {
+                    var label = document.createElement('label');
+                    var box = document.createElement('input');
+                    box.type = 'checkbox';
+                    box.value = row[0];
+                    box.dataset.row = i;
+                    label.append(box, document.createTextNode(row[0]));
+                    return label;
+                }));
+                boxes = list.querySelectorAll('input');
+            }
+            view.rows.forEach(function (row, i) {
+                boxes[i].checked = row[1];
+            });
+            if (opening) {
+                (boxes[0] || dialog.querySelector('button')).focus();
+            }
+        },
+        // 抽签结果 and 随机分组: opened and raised the first time; a new view only changes what they show.
+        showNames: function (view) {
+            var id = view.groups ? 'groups' : 'results';
+            var dialog = document.getElementById(id);
+            var opening = !dialog;
+            if (opening) {
+                dialog = buildNames(view, id);
+                placeToday();
+                todayParent().append(dialog);
+            }
+            dialog.ostrevaneView = view;
+            dialog.querySelector('h2').textContent = view.title;
+            dialog.querySelector('.summary').textContent = view.summary;
+            dialog.querySelector('.status').textContent = '';
+            var choice = dialog.querySelector('.choice');
+            if (choice && view.choice) {
+                var labels = choice.querySelectorAll('span');
+                labels[0].textContent = view.choice.sizeText;
+                labels[1].textContent = view.choice.countText;
+                choice.querySelector('input[value=size]').checked = view.choice.bySize;
+                choice.querySelector('input[value=count]').checked = !view.choice.bySize;
+                var number = choice.querySelector('input[type=number]');
+                number.max = view.choice.most;
+                number.value = view.choice.value;
+                number.setAttribute('aria-label', view.choice.bySize ? view.choice.sizeText : view.choice.countText);
+            }
+            var grid = dialog.querySelector('.grid');
+            grid.replaceChildren.apply(grid, view.cells.map(function (cell) {
+                var block = document.createElement('div');
+                block.setAttribute('role', 'listitem');
+                cell.forEach(function (line, i) {
+                    var item = document.createElement('div');
+                    item.textContent = line;
+                    if (view.groups && i === 0) {
+                        item.className = 'heading';
+                    }
+                    block.append(item);
+                });
+                return block;
+            }));
+            if (opening) {
+                dialog.show();
+            }
+            fitNames(dialog);
+        },
+        // The click on 复制 lets the page write the clipboard; a browser may still refuse it.
+        copyText: function (value, refused) {
+            var dialog = copyingFrom;
+            copyingFrom = null;
+            var refuse = function (error) {
+                if (error) {
+                    console.warn(error);
+                }
+                if (dialog && dialog.isConnected) {
+                    dialog.querySelector('.status').textContent = refused;
+                }
+            };
+            if (!navigator.clipboard || !navigator.clipboard.writeText) {
+                refuse(null);
+                return;
+            }
+            navigator.clipboard.writeText(value).catch(refuse);
         },
         offerExport: function (name) {
             setTimeout(function () {

@@ -83,6 +83,11 @@ EM_JS(bool, js_store_aside, (const char *name, const char *aside), {
 });
 EM_JS(char *, js_store_place, (), { return ostrevanePage.returnText(ostrevanePage.storePlace()); });
 EM_JS(void, js_show_history, (const char *json, int size), { ostrevanePage.showHistory(JSON.parse(UTF8ToString(json, size))); });
+EM_JS(void, js_show_away, (const char *json, int size), { ostrevanePage.showAway(JSON.parse(UTF8ToString(json, size))); });
+EM_JS(void, js_show_names, (const char *json, int size), { ostrevanePage.showNames(JSON.parse(UTF8ToString(json, size))); });
+EM_JS(void, js_copy_text, (const char *text, int size, const char *refused), {
+    ostrevanePage.copyText(UTF8ToString(text, size), UTF8ToString(refused));
+});
 EM_JS(void, js_offer_export, (const char *name), { ostrevanePage.offerExport(UTF8ToString(name)); });
 EM_JS(void, js_download, (const char *name, const char *bytes, int size), {
     ostrevanePage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
@@ -453,6 +458,56 @@ void PageHost::showHistory(const window::HistoryView &view)
     }
     json += "]}";
     js_show_history(json.data(), static_cast<int>(json.size()));
+}
+
+void PageHost::showAway(const window::AwayView &view)
+{
+    std::string json = "{\"title\":" + jsonString(view.title) + ",\"note\":" + jsonString(view.note)
+        + ",\"close\":" + jsonString(window::kCloseButton) + ",\"rows\":[";
+    for (std::size_t i = 0; i < view.rows.size(); ++i) {
+        json += (i == 0 ? "[" : ",[") + jsonString(view.rows[i].name)
+            + (view.rows[i].away ? ",true]" : ",false]");
+    }
+    json += "]}";
+    js_show_away(json.data(), static_cast<int>(json.size()));
+}
+
+void PageHost::showNames(const window::NamesView &view)
+{
+    // The page lays the cells out itself, through ostrevane_fit_names, whenever the dialog's size changes.
+    const bool groups = view.window == window::NamesWindow::Groups;
+    std::string json = "{\"window\":" + std::to_string(static_cast<int>(view.window)) + ",\"groups\":"
+        + (groups ? "true" : "false") + ",\"title\":" + jsonString(view.title) + ",\"summary\":"
+        + jsonString(view.summary) + ",\"measure\":" + std::to_string(window::kNamesMeasurePixels)
+        + ",\"buttons\":{\"copy\":" + jsonString(window::kCopyButton) + ",\"export\":"
+        + jsonString(window::kExportButton) + ",\"regroup\":" + jsonString(window::kRegroupButton)
+        + ",\"close\":" + jsonString(window::kCloseButton)
+        + "},\"actions\":{\"copy\":" + std::to_string(static_cast<int>(window::NamesAction::Copy))
+        + ",\"export\":" + std::to_string(static_cast<int>(window::NamesAction::Export))
+        + ",\"regroup\":" + std::to_string(static_cast<int>(window::NamesAction::Regroup)) + "}";
+    if (view.hasChoice) {
+        json += ",\"choice\":{\"bySize\":"
+            + std::string(view.choice.by == window::GroupBy::Size ? "true" : "false") + ",\"value\":"
+            + std::to_string(view.choice.value) + ",\"most\":" + std::to_string(view.choice.most)
+            + ",\"sizeText\":" + jsonString(window::kGroupBySizeText)
+            + ",\"countText\":" + jsonString(window::kGroupByCountText) + "}";
+    }
+    json += ",\"cells\":[";
+    for (std::size_t i = 0; i < view.cells.size(); ++i) {
+        json += i == 0 ? "[" : ",[";
+        for (std::size_t j = 0; j < view.cells[i].size(); ++j) {
+            json += (j == 0 ? "" : ",") + jsonString(view.cells[i][j]);
+        }
+        json += "]";
+    }
+    json += "]}";
+    js_show_names(json.data(), static_cast<int>(json.size()));
+}
+
+void PageHost::copyText(std::string_view text)
+{
+    // The browser answers later, and may refuse: the page then says so in the names window.
+    js_copy_text(text.data(), static_cast<int>(text.size()), std::string(window::kCopyRefused).c_str());
 }
 
 void PageHost::chooseExportFile(std::string_view fileName)

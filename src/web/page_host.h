@@ -77,9 +77,9 @@ public:
     void closeMessage(window::Message message) override;
     void chooseClassList(std::string_view folder) override;
     void showHistory(const window::HistoryView &view) override;
-    void showAway(const window::AwayView &) override { }
-    void showNames(const window::NamesView &) override { }
-    void copyText(std::string_view) override { }
+    void showAway(const window::AwayView &view) override;
+    void showNames(const window::NamesView &view) override;
+    void copyText(std::string_view text) override;
     void chooseExportFile(std::string_view fileName) override;
     bool saveFile(std::string_view path, std::string_view bytes) override;
     void writeError(std::string_view text) override;

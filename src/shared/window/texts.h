@@ -92,10 +92,14 @@ inline constexpr std::string_view kCopyButton = "复制";
 inline constexpr std::string_view kExportButton = "导出…";
 inline constexpr std::string_view kRegroupButton = "重新分组";
 inline constexpr std::string_view kCloseButton = "关闭";
+// Where the system refused the clipboard (a browser may): said in the names window, so a 复制 never fails
+// unseen.
+inline constexpr std::string_view kCopyRefused = "没能复制到剪贴板：请选中名单后按 Ctrl+C。";
 inline constexpr std::string_view kOrderHeading = "序号";
 inline constexpr std::string_view kGroupColumnHeading = "组";
-inline constexpr std::string_view kNamesExportFailed = "无法保存名单。\n位置：{path}\n\n"
-                                                       "请换一个文件夹或文件名再试（文件是否正被 Excel 打开？）。";
+inline constexpr std::string_view kNamesExportFailed
+    = "无法保存名单。\n位置：{path}\n\n"
+      "请换一个文件夹或文件名再试（文件是否正被 Excel 打开？）。";
 
 // The boxes' buttons.
 inline constexpr std::string_view kOkAnswer = "确定";
