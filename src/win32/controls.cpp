@@ -131,6 +131,33 @@ HWND createControl(HWND parent, const ControlArgs &args)
         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
 }
 
+HWND createChild(
+    HWND parent, const wchar_t *kind, const std::wstring &text, DWORD style, RECT at, int id, HFONT font)
+{
+    const HWND child = CreateWindowExW(0, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style, at.left, at.top,
+        at.right - at.left, at.bottom - at.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return child;
+}
+
+UniqueFont messageFont(UINT dpi, double factor)
+{
+    NONCLIENTMETRICSW metrics {};
+    metrics.cbSize = sizeof(metrics);
+    LOGFONTW font {};
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        font = metrics.lfMessageFont;
+    } else {
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    }
+    // The system gives it for the screen's DPI; the window may stand on a monitor of another.
+    const int screenDpi = GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY);
+    font.lfHeight = static_cast<LONG>(
+        MulDiv(font.lfHeight, static_cast<int>(dpi), screenDpi > 0 ? screenDpi : kBaseDpi) * factor);
+    return UniqueFont(CreateFontIndirectW(&font));
+}
+
 std::array<std::string_view, window::kControls.size()> stackingOrder()
 {
     // The focus order on top; below it the rest, the table's later controls over its earlier ones.

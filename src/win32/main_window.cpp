@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -109,6 +110,16 @@ MainWindow::MainWindow(HINSTANCE instance, runtime::Clock &clock, int showComman
     , m_fieldBackground(CreateSolidBrush(colour(window::kFieldBackground)))
     , m_history({[this] { m_logic.historyExportAsked(); }, [this] { m_logic.historyClearAsked(); },
           [this] { m_logic.historyClosed(); }})
+    , m_away({[this](std::size_t row, bool away) { m_logic.awayChanged(row, away); },
+          [this] { m_logic.awayClosed(); }})
+    , m_results(
+          {[this](window::NamesAction action) { m_logic.namesAsked(window::NamesWindow::Results, action); },
+              [this](window::GroupChoice choice) { m_logic.groupChoiceChanged(choice); },
+              [this] { m_logic.namesClosed(window::NamesWindow::Results); }})
+    , m_groups(
+          {[this](window::NamesAction action) { m_logic.namesAsked(window::NamesWindow::Groups, action); },
+              [this](window::GroupChoice choice) { m_logic.groupChoiceChanged(choice); },
+              [this] { m_logic.namesClosed(window::NamesWindow::Groups); }})
     , m_logic(*this, clock)
 {
     createWindow(instance);
@@ -408,6 +419,9 @@ std::optional<LRESULT> MainWindow::handleMessage(UINT message, WPARAM wParam, LP
 
 bool MainWindow::previewMessage(const MSG &message)
 {
+    if (m_away.preview(message) || m_results.preview(message) || m_groups.preview(message)) {
+        return true;
+    }
     if (m_destroying || (message.hwnd != handle() && !IsChild(handle(), message.hwnd))) {
         return false;
     }
@@ -929,13 +943,51 @@ void MainWindow::openExportChooser()
     }
     const std::string fileName = std::move(m_pendingExports.front());
     m_pendingExports.pop_front();
-    const HWND owner = m_history.handle() != nullptr ? m_history.handle() : handle();
+    // Over the window whose 导出… asked, which is the one active now.
+    const HWND active = GetActiveWindow();
+    const bool ours = active != nullptr
+        && (active == m_history.handle() || active == m_results.handle() || active == m_groups.handle());
+    const HWND owner = ours ? active : m_history.handle() != nullptr ? m_history.handle() : handle();
     m_logic.exportFileChosen(m_dialogs.chooseExport(owner, fileName));
 }
 
 void MainWindow::showHistory(const window::HistoryView &view)
 {
     m_history.show(handle(), view);
+}
+
+void MainWindow::showAway(const window::AwayView &view)
+{
+    m_away.show(handle(), view);
+}
+
+void MainWindow::showNames(const window::NamesView &view)
+{
+    namesWindow(view.window).show(handle(), view);
+}
+
+void MainWindow::copyText(std::string_view text)
+{
+    // Another program may hold the clipboard for a moment; the teacher can press 复制 again.
+    if (!OpenClipboard(handle())) {
+        return;
+    }
+    EmptyClipboard();
+    const std::wstring wide = widenLines(text);
+    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void *at = GlobalLock(memory)) {
+            std::memcpy(at, wide.c_str(), bytes);
+            GlobalUnlock(memory);
+            // The clipboard owns the memory once it has taken it.
+            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
+                GlobalFree(memory);
+            }
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
 }
 
 void MainWindow::chooseExportFile(std::string_view fileName)
