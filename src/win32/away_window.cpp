@@ -52,7 +52,7 @@ void AwayWindow::create(HWND owner)
     RegisterClassExW(&windowClass);
 
     m_dpi = windowDpi(owner);
-    constexpr DWORD style = WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX;
+    constexpr DWORD style = (WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX) | WS_CLIPCHILDREN;
     const SIZE outer = outerSize(MulDiv(kWidth, static_cast<int>(m_dpi), kBaseDpi),
         MulDiv(kHeight, static_cast<int>(m_dpi), kBaseDpi), style, 0, m_dpi);
     m_window.reset(CreateWindowExW(0, kClassName, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx,
@@ -94,6 +94,20 @@ void AwayWindow::layOut()
     RECT inside {};
     GetClientRect(m_list, &inside);
     SendMessageW(m_list, LVM_SETCOLUMNWIDTH, 0, inside.right);
+}
+
+void AwayWindow::dpiChanged(UINT dpi, const RECT &suggested)
+{
+    m_dpi = dpi;
+    // The children take the new font before the old one goes.
+    UniqueFont font = messageFont(dpi);
+    for (const HWND child : {m_note, m_list, m_close}) {
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    }
+    m_font = std::move(font);
+    SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+        suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut();
 }
 
 void AwayWindow::show(HWND owner, const window::AwayView &view)
@@ -210,6 +224,9 @@ LRESULT CALLBACK AwayWindow::windowProc(HWND window, UINT message, WPARAM wParam
             if (self->m_close != nullptr) {
                 self->layOut();
             }
+            return 0;
+        case WM_DPICHANGED:
+            self->dpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
             return 0;
         case WM_GETMINMAXINFO: {
             auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);

@@ -47,6 +47,7 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void create(HWND owner);
     void layOut();
+    void dpiChanged(UINT dpi, const RECT &suggested);
     void fill(const window::AwayView &view);
     void itemChanged(const NMLISTVIEW &change);
 

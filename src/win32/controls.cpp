@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace win32 {
 
@@ -143,6 +144,7 @@ HWND createChild(
 
 UniqueFont messageFont(UINT dpi, double factor)
 {
+    constexpr int kLeastMessagePixels = 15;
     NONCLIENTMETRICSW metrics {};
     metrics.cbSize = sizeof(metrics);
     LOGFONTW font {};
@@ -153,8 +155,11 @@ UniqueFont messageFont(UINT dpi, double factor)
     }
     // The system gives it for the screen's DPI; the window may stand on a monitor of another.
     const int screenDpi = GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY);
-    font.lfHeight = static_cast<LONG>(
-        MulDiv(font.lfHeight, static_cast<int>(dpi), screenDpi > 0 ? screenDpi : kBaseDpi) * factor);
+    const int height
+        = MulDiv(std::abs(font.lfHeight), static_cast<int>(dpi), screenDpi > 0 ? screenDpi : kBaseDpi);
+    // Chinese wants more than the 8 points some systems give: never under 15 pixels at 96 dpi.
+    const int least = MulDiv(kLeastMessagePixels, static_cast<int>(dpi), kBaseDpi);
+    font.lfHeight = -static_cast<LONG>(std::lround(std::max(height, least) * factor));
     return UniqueFont(CreateFontIndirectW(&font));
 }
 

@@ -108,18 +108,15 @@ MainWindow::MainWindow(HINSTANCE instance, runtime::Clock &clock, int showComman
     , m_store(storeFolder())
     , m_measuring(CreateCompatibleDC(nullptr))
     , m_fieldBackground(CreateSolidBrush(colour(window::kFieldBackground)))
-    , m_history({[this] { m_logic.historyExportAsked(); }, [this] { m_logic.historyClearAsked(); },
-          [this] { m_logic.historyClosed(); }})
+    , m_history({[this] {
+                     m_exportAsker = m_history.handle();
+                     m_logic.historyExportAsked();
+                 },
+          [this] { m_logic.historyClearAsked(); }, [this] { m_logic.historyClosed(); }})
     , m_away({[this](std::size_t row, bool away) { m_logic.awayChanged(row, away); },
           [this] { m_logic.awayClosed(); }})
-    , m_results(
-          {[this](window::NamesAction action) { m_logic.namesAsked(window::NamesWindow::Results, action); },
-              [this](window::GroupChoice choice) { m_logic.groupChoiceChanged(choice); },
-              [this] { m_logic.namesClosed(window::NamesWindow::Results); }})
-    , m_groups(
-          {[this](window::NamesAction action) { m_logic.namesAsked(window::NamesWindow::Groups, action); },
-              [this](window::GroupChoice choice) { m_logic.groupChoiceChanged(choice); },
-              [this] { m_logic.namesClosed(window::NamesWindow::Groups); }})
+    , m_results(namesActions(window::NamesWindow::Results))
+    , m_groups(namesActions(window::NamesWindow::Groups))
     , m_logic(*this, clock)
 {
     createWindow(instance);
@@ -148,6 +145,18 @@ MainWindow::~MainWindow()
     if (played && multimedia().playSound != nullptr) {
         multimedia().playSound(nullptr, nullptr, 0);
     }
+}
+
+NamesWindow::Actions MainWindow::namesActions(window::NamesWindow which)
+{
+    return {
+        [this, which](window::NamesAction action) {
+            m_exportAsker = namesWindow(which).handle();
+            m_logic.namesAsked(which, action);
+        },
+        [this](window::GroupChoice choice) { m_logic.groupChoiceChanged(choice); },
+        [this, which] { m_logic.namesClosed(which); },
+    };
 }
 
 void MainWindow::createWindow(HINSTANCE instance)
@@ -941,13 +950,10 @@ void MainWindow::openExportChooser()
     if (m_destroying || m_pendingExports.empty()) {
         return;
     }
-    const std::string fileName = std::move(m_pendingExports.front());
+    const auto [fileName, asker] = std::move(m_pendingExports.front());
     m_pendingExports.pop_front();
-    // Over the window whose 导出… asked, which is the one active now.
-    const HWND active = GetActiveWindow();
-    const bool ours = active != nullptr
-        && (active == m_history.handle() || active == m_results.handle() || active == m_groups.handle());
-    const HWND owner = ours ? active : m_history.handle() != nullptr ? m_history.handle() : handle();
+    // Over the window whose 导出… asked, while it is still open.
+    const HWND owner = asker != nullptr && IsWindow(asker) ? asker : handle();
     m_logic.exportFileChosen(m_dialogs.chooseExport(owner, fileName));
 }
 
@@ -992,7 +998,7 @@ void MainWindow::copyText(std::string_view text)
 
 void MainWindow::chooseExportFile(std::string_view fileName)
 {
-    m_pendingExports.emplace_back(fileName);
+    m_pendingExports.emplace_back(fileName, m_exportAsker);
     PostMessageW(handle(), kOpenExportChooser, 0, 0);
 }
 

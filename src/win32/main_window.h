@@ -67,6 +67,7 @@ private:
     [[nodiscard]] std::optional<LRESULT> handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void createWindow(HINSTANCE instance);
+    [[nodiscard]] NamesWindow::Actions namesActions(window::NamesWindow which);
     void createControls();
     // Places the controls and makes their fonts for the DPI, as a window or in full screen.
     void layOut(UINT dpi);
@@ -211,8 +212,10 @@ private:
     bool m_openMessageClosed = false;
     // The folder each Open dialog posted and not yet opened starts in.
     std::deque<std::string> m_pendingChoosers;
-    // The file name each Save dialog posted and not yet opened offers.
-    std::deque<std::string> m_pendingExports;
+    // The file name each Save dialog posted and not yet opened offers, and the window it opens over.
+    std::deque<std::pair<std::string, HWND>> m_pendingExports;
+    // The window whose button asked last: an export it asks for opens over it.
+    HWND m_exportAsker = nullptr;
     HWND m_lastFocus = nullptr;
     HWND m_announcement = nullptr;
     // The progress ring, drawn by the window itself; hidden while it is off.

@@ -26,12 +26,14 @@ constexpr int kMinWidth = 480;
 constexpr int kMinHeight = 320;
 constexpr int kMargin = 10;
 constexpr int kSummaryHeight = 34;
+// The line over the names stands out from the buttons' text.
+constexpr double kSummaryFactor = 1.6;
 constexpr int kRowHeight = 28;
 constexpr int kButtonWidth = 100;
 // Room around the names inside their area.
 constexpr int kNamesPadding = 12;
-// The names: a plain bold face, legible from afar; the groups' headings stand out in blue.
-constexpr window::FontSpec kNamesFont {"黑体", 0, true};
+// The names: a plain heavy face, legible from afar; the groups' headings stand out in blue.
+constexpr window::FontSpec kNamesFont {"黑体", 0, false};
 constexpr COLORREF kNamesColour = RGB(0, 0, 0);
 constexpr COLORREF kHeadingColour = RGB(0, 70, 160);
 constexpr COLORREF kNamesBackground = RGB(255, 255, 255);
@@ -84,7 +86,8 @@ void NamesWindow::create(HWND owner, bool withChoice)
     registerClasses(instance, &NamesWindow::windowProc, &NamesWindow::namesProc);
 
     m_dpi = windowDpi(owner);
-    constexpr DWORD style = WS_OVERLAPPEDWINDOW;
+    // The children paint themselves: the window's background never covers them.
+    constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const SIZE outer = outerSize(scaled(kWidth), scaled(kHeight), style, 0, m_dpi);
     m_window.reset(CreateWindowExW(0, kClassName, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx,
         outer.cy, owner, nullptr, instance, this));
@@ -93,7 +96,7 @@ void NamesWindow::create(HWND owner, bool withChoice)
     }
     m_hasChoice = withChoice;
     m_font = messageFont(m_dpi);
-    m_summaryFont = messageFont(m_dpi, 1.6);
+    m_summaryFont = messageFont(m_dpi, kSummaryFactor);
     const HFONT font = m_font.get();
     // Created in the order Tab goes through them.
     m_summary
@@ -152,7 +155,8 @@ void NamesWindow::layOut()
         MoveWindow(m_bySize, margin, top, scaled(100), row, TRUE);
         MoveWindow(m_byCount, margin + scaled(100), top, scaled(70), row, TRUE);
         MoveWindow(m_numberLabel, margin + scaled(170), top, scaled(80), row, TRUE);
-        MoveWindow(m_number, margin + scaled(260), top, scaled(70), row, TRUE);
+        // A little lower than the row, so its one line sits level with the labels' text.
+        MoveWindow(m_number, margin + scaled(260), top + scaled(2), scaled(70), row - scaled(4), TRUE);
         // The spin box sits inside its number's right edge, wherever that is now.
         SendMessageW(m_spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(m_number), 0);
         namesBottom = top - margin;
@@ -162,6 +166,27 @@ void NamesWindow::layOut()
     MoveWindow(m_names, margin, summaryBottom + margin / 2, client.right - 2 * margin,
         std::max(0, namesBottom - summaryBottom - margin / 2), TRUE);
     InvalidateRect(m_names, nullptr, FALSE);
+}
+
+void NamesWindow::dpiChanged(UINT dpi, const RECT &suggested)
+{
+    m_dpi = dpi;
+    // The children take the new fonts before the old ones go.
+    UniqueFont font = messageFont(dpi);
+    UniqueFont summaryFont = messageFont(dpi, kSummaryFactor);
+    for (HWND child = GetWindow(handle(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        const HFONT chosen = child == m_summary ? summaryFont.get() : font.get();
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), TRUE);
+    }
+    m_font = std::move(font);
+    m_summaryFont = std::move(summaryFont);
+    // Full screen stays on its monitor as it is; a window takes the size the system suggests.
+    if (!m_windowed) {
+        SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+            suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    layOut();
 }
 
 void NamesWindow::show(HWND owner, const window::NamesView &view)
@@ -440,6 +465,9 @@ LRESULT CALLBACK NamesWindow::windowProc(HWND window, UINT message, WPARAM wPara
             if (!self->m_buttons.empty()) {
                 self->layOut();
             }
+            return 0;
+        case WM_DPICHANGED:
+            self->dpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
             return 0;
         case WM_GETMINMAXINFO: {
             auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);

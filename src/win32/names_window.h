@@ -54,6 +54,7 @@ private:
     static LRESULT CALLBACK namesProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void create(HWND owner, bool withChoice);
     void layOut();
+    void dpiChanged(UINT dpi, const RECT &suggested);
     void showChoice(const window::GroupChoice &choice);
     void commandReceived(int id, int code);
     void choiceEdited();
