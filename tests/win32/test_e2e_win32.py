@@ -65,7 +65,8 @@ AWAY_TITLE = "今日缺席 — "
 RESULTS_TITLE = "抽签结果"
 GROUPS_TITLE = "随机分组"
 AWAY_ID = {"note": 10, "list": 11, "close": 2}
-NAMES_ID = {"summary": 10, "names": 11, "bySize": 12, "byCount": 13, "number": 15, "copy": 17, "close": 20}
+NAMES_ID = {"summary": 10, "names": 11, "bySize": 12, "byCount": 13, "number": 15, "copy": 17, "export": 18,
+            "close": 20}
 TEN_NAMES = ["张三", "李四", "王五", "赵六", "钱七", "孙八", "周九", "吴十", "郑一", "冯二"]
 
 
@@ -783,6 +784,16 @@ class ProgramTest(unittest.TestCase):
                 # 复制: the same lines on the clipboard.
                 app.driver("click", NAMES_ID["copy"])
                 wait_for(lambda: app.driver("clipboard").splitlines() == lines, what="the names on the clipboard")
+                # 导出…: the system's Save dialog over the window, typed into as a person would.
+                saved = os.path.join(app.folder.name, f"names{len(away)}.csv")
+                app.driver("click", NAMES_ID["export"])
+                self.assertEqual(app.box()[0], RESULTS_TITLE)
+                subprocess.run(["xdotool", "type", "--delay", "50", windows_path(saved)], check=True, timeout=60)
+                subprocess.run(["xdotool", "key", "Return"], check=True, timeout=60)
+                wait_for(lambda: os.path.isfile(saved), what="the names saved")
+                with open(saved, encoding="utf-8-sig") as file:
+                    self.assertEqual(file.read().splitlines(),
+                                     ["序号,姓名"] + [line.replace(". ", ",", 1) for line in lines])
                 app.driver("click", NAMES_ID["close"])
                 app.driver("wait-window", CAPTION, 60000)
 
