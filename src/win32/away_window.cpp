@@ -19,6 +19,7 @@ constexpr int kMargin = 10;
 constexpr int kNoteHeight = 40;
 constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 28;
+constexpr int kRowHeight = 20;
 
 // The state image a check box shows: 1 unchecked, 2 checked; 0 before the list has given it one.
 int checkImage(UINT state)
@@ -69,12 +70,26 @@ void AwayWindow::create(HWND owner)
         {}, kListId, m_font.get());
     SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
         LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    setRowHeight();
     LVCOLUMNW column {};
     column.mask = LVCF_WIDTH;
     SendMessageW(m_list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
     m_close = createChild(handle(), L"BUTTON", widen(window::kCloseButton),
         WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, {}, kCloseId, m_font.get());
     layOut();
+}
+
+void AwayWindow::setRowHeight()
+{
+    // Rows as high as an image list's images: room between the names for a finger or a quick eye. The
+    // list destroys the image list with itself.
+    const HIMAGELIST rows
+        = ImageList_Create(1, MulDiv(kRowHeight, static_cast<int>(m_dpi), kBaseDpi), ILC_COLOR, 0, 0);
+    const auto old = reinterpret_cast<HIMAGELIST>(
+        SendMessageW(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rows)));
+    if (old != nullptr) {
+        ImageList_Destroy(old);
+    }
 }
 
 void AwayWindow::layOut()
@@ -105,6 +120,7 @@ void AwayWindow::dpiChanged(UINT dpi, const RECT &suggested)
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     }
     m_font = std::move(font);
+    setRowHeight();
     SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     layOut();

@@ -48,6 +48,7 @@ private:
     void create(HWND owner);
     void layOut();
     void dpiChanged(UINT dpi, const RECT &suggested);
+    void setRowHeight();
     void fill(const window::AwayView &view);
     void itemChanged(const NMLISTVIEW &change);
 
