@@ -752,6 +752,8 @@ class ProgramTest(unittest.TestCase):
             file.write("drawCount=0\n")
         app = self.started(appdata=appdata.name)
         away_title = AWAY_TITLE + os.path.basename(app.folder.name)
+        screen = "0 0 " + subprocess.run(["xdotool", "getdisplaygeometry"], check=True, capture_output=True,
+                                         text=True).stdout.strip()
         marked = set()
         for away in ({"张三"}, {"李四", "Ann & Bob"}):
             with self.subTest(away=away):
@@ -794,6 +796,12 @@ class ProgramTest(unittest.TestCase):
                 with open(saved, encoding="utf-8-sig") as file:
                     self.assertEqual(file.read().splitlines(),
                                      ["序号,姓名"] + [line.replace(". ", ",", 1) for line in lines])
+                # F11 fills the screen with the names, Esc gives the window back.
+                windowed = app.driver("window-rect")
+                activate(RESULTS_TITLE)
+                for key, rect in (("F11", screen), ("Escape", windowed)):
+                    subprocess.run(["xdotool", "key", key], check=True, timeout=60)
+                    wait_for(lambda: app.driver("window-rect") == rect, what=f"抽签结果 at {rect} after {key}")
                 app.driver("click", NAMES_ID["close"])
                 app.driver("wait-window", CAPTION, 60000)
 
