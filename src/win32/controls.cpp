@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace win32 {
 
@@ -129,6 +130,37 @@ HWND createControl(HWND parent, const ControlArgs &args)
         args.rect.top, args.rect.right - args.rect.left, args.rect.bottom - args.rect.top, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+}
+
+HWND createChild(
+    HWND parent, const wchar_t *kind, const std::wstring &text, DWORD style, RECT at, int id, HFONT font)
+{
+    const HWND child = CreateWindowExW(0, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style, at.left, at.top,
+        at.right - at.left, at.bottom - at.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return child;
+}
+
+UniqueFont messageFont(UINT dpi, double factor)
+{
+    constexpr int kLeastMessagePixels = 15;
+    NONCLIENTMETRICSW metrics {};
+    metrics.cbSize = sizeof(metrics);
+    LOGFONTW font {};
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        font = metrics.lfMessageFont;
+    } else {
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    }
+    // The system gives it for the screen's DPI; the window may stand on a monitor of another.
+    const int screenDpi = GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY);
+    const int height
+        = MulDiv(std::abs(font.lfHeight), static_cast<int>(dpi), screenDpi > 0 ? screenDpi : kBaseDpi);
+    // Chinese wants more than the 8 points some systems give: never under 15 pixels at 96 dpi.
+    const int least = MulDiv(kLeastMessagePixels, static_cast<int>(dpi), kBaseDpi);
+    font.lfHeight = -static_cast<LONG>(std::lround(std::max(height, least) * factor));
+    return UniqueFont(CreateFontIndirectW(&font));
 }
 
 std::array<std::string_view, window::kControls.size()> stackingOrder()

@@ -57,6 +57,12 @@ struct ControlArgs
 [[nodiscard]] ControlArgs controlArgs(const window::ControlSpec &spec, UINT dpi);
 [[nodiscard]] HWND createControl(HWND parent, const ControlArgs &args);
 
+// A child control of a window of our own beside the main one, in the font given.
+HWND createChild(
+    HWND parent, const wchar_t *kind, const std::wstring &text, DWORD style, RECT at, int id, HFONT font);
+// The system's font for dialogs at the DPI, grown by the factor; the font of the windows beside the main one.
+[[nodiscard]] UniqueFont messageFont(UINT dpi, double factor = 1.0);
+
 // The controls from the top of the stack down. The dialog manager tabs through WS_TABSTOP controls in
 // this order, and an upper control is drawn over a lower one.
 [[nodiscard]] std::array<std::string_view, window::kControls.size()> stackingOrder();

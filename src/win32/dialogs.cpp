@@ -167,7 +167,13 @@ std::optional<std::string> chooseClassListFile(HWND owner, std::string_view fold
 
 std::optional<std::string> chooseExportFile(HWND owner, std::string_view fileName)
 {
-    const std::wstring title = widen(window::kHistoryTitle);
+    // Titled as the window whose 导出… opened it: the history, the draw's names or the groups.
+    std::wstring title(static_cast<std::size_t>(GetWindowTextLengthW(owner)) + 1, L'\0');
+    title.resize(
+        static_cast<std::size_t>(GetWindowTextW(owner, title.data(), static_cast<int>(title.size()))));
+    if (title.empty()) {
+        title = widen(window::kHistoryTitle);
+    }
     const std::wstring filter = std::wstring(L"CSV (*.csv)") + L'\0' + L"*.csv" + L'\0' + L'\0';
     std::wstring file = widen(fileName);
     file.resize(kLongestPath, L'\0');

@@ -1,5 +1,6 @@
 #include "history_window.h"
 
+#include "controls.h"
 #include "text.h"
 #include "window/records.h"
 
@@ -13,28 +14,6 @@ constexpr int kClearId = 2;
 constexpr int kCloseId = 3;
 constexpr int kWidth = 560;
 constexpr int kHeight = 440;
-
-// The edit box wants CR LF between lines.
-std::wstring withCrLf(const std::string &text)
-{
-    std::wstring wide;
-    for (const wchar_t c : widen(text)) {
-        if (c == L'\n') {
-            wide += L'\r';
-        }
-        wide += c;
-    }
-    return wide;
-}
-
-HWND createChild(HWND parent, const wchar_t *kind, const std::wstring &text, DWORD style, RECT at, int id)
-{
-    const HWND child = CreateWindowExW(0, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style, at.left, at.top,
-        at.right - at.left, at.bottom - at.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-        GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    return child;
-}
 
 } // namespace
 
@@ -62,15 +41,16 @@ void HistoryWindow::create(HWND owner)
     if (!m_window) {
         return;
     }
+    const auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     m_text = createChild(handle(), L"EDIT", L"",
         WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-        {10, 10, kWidth - 10, kHeight - 50}, 0);
+        {10, 10, kWidth - 10, kHeight - 50}, 0, font);
     createChild(handle(), L"BUTTON", widen(window::kHistoryExport), WS_TABSTOP | BS_PUSHBUTTON,
-        {10, kHeight - 40, 110, kHeight - 12}, kExportId);
+        {10, kHeight - 40, 110, kHeight - 12}, kExportId, font);
     createChild(handle(), L"BUTTON", widen(window::kHistoryClear), WS_TABSTOP | BS_PUSHBUTTON,
-        {120, kHeight - 40, 220, kHeight - 12}, kClearId);
+        {120, kHeight - 40, 220, kHeight - 12}, kClearId, font);
     createChild(handle(), L"BUTTON", widen(window::kHistoryClose), WS_TABSTOP | BS_PUSHBUTTON,
-        {kWidth - 110, kHeight - 40, kWidth - 10, kHeight - 12}, kCloseId);
+        {kWidth - 110, kHeight - 40, kWidth - 10, kHeight - 12}, kCloseId, font);
 }
 
 void HistoryWindow::show(HWND owner, const window::HistoryView &view)
@@ -82,7 +62,7 @@ void HistoryWindow::show(HWND owner, const window::HistoryView &view)
         }
     }
     SetWindowTextW(handle(), widen(view.title).c_str());
-    SetWindowTextW(m_text, withCrLf(view.text()).c_str());
+    SetWindowTextW(m_text, widenLines(view.text()).c_str());
     ShowWindow(handle(), SW_SHOWNORMAL);
     SetForegroundWindow(handle());
 }

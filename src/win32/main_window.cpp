@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -107,8 +108,15 @@ MainWindow::MainWindow(HINSTANCE instance, runtime::Clock &clock, int showComman
     , m_store(storeFolder())
     , m_measuring(CreateCompatibleDC(nullptr))
     , m_fieldBackground(CreateSolidBrush(colour(window::kFieldBackground)))
-    , m_history({[this] { m_logic.historyExportAsked(); }, [this] { m_logic.historyClearAsked(); },
-          [this] { m_logic.historyClosed(); }})
+    , m_history({[this] {
+                     m_exportAsker = m_history.handle();
+                     m_logic.historyExportAsked();
+                 },
+          [this] { m_logic.historyClearAsked(); }, [this] { m_logic.historyClosed(); }})
+    , m_away({[this](std::size_t row, bool away) { m_logic.awayChanged(row, away); },
+          [this] { m_logic.awayClosed(); }})
+    , m_results(namesActions(window::NamesWindow::Results))
+    , m_groups(namesActions(window::NamesWindow::Groups))
     , m_logic(*this, clock)
 {
     createWindow(instance);
@@ -137,6 +145,18 @@ MainWindow::~MainWindow()
     if (played && multimedia().playSound != nullptr) {
         multimedia().playSound(nullptr, nullptr, 0);
     }
+}
+
+NamesWindow::Actions MainWindow::namesActions(window::NamesWindow which)
+{
+    return {
+        [this, which](window::NamesAction action) {
+            m_exportAsker = namesWindow(which).handle();
+            m_logic.namesAsked(which, action);
+        },
+        [this](window::GroupChoice choice) { m_logic.groupChoiceChanged(choice); },
+        [this, which] { m_logic.namesClosed(which); },
+    };
 }
 
 void MainWindow::createWindow(HINSTANCE instance)
@@ -408,6 +428,9 @@ std::optional<LRESULT> MainWindow::handleMessage(UINT message, WPARAM wParam, LP
 
 bool MainWindow::previewMessage(const MSG &message)
 {
+    if (m_away.preview(message) || m_results.preview(message) || m_groups.preview(message)) {
+        return true;
+    }
     if (m_destroying || (message.hwnd != handle() && !IsChild(handle(), message.hwnd))) {
         return false;
     }
@@ -927,9 +950,10 @@ void MainWindow::openExportChooser()
     if (m_destroying || m_pendingExports.empty()) {
         return;
     }
-    const std::string fileName = std::move(m_pendingExports.front());
+    const auto [fileName, asker] = std::move(m_pendingExports.front());
     m_pendingExports.pop_front();
-    const HWND owner = m_history.handle() != nullptr ? m_history.handle() : handle();
+    // Over the window whose 导出… asked, while it is still open.
+    const HWND owner = asker != nullptr && IsWindow(asker) ? asker : handle();
     m_logic.exportFileChosen(m_dialogs.chooseExport(owner, fileName));
 }
 
@@ -938,9 +962,43 @@ void MainWindow::showHistory(const window::HistoryView &view)
     m_history.show(handle(), view);
 }
 
+void MainWindow::showAway(const window::AwayView &view)
+{
+    m_away.show(handle(), view);
+}
+
+void MainWindow::showNames(const window::NamesView &view)
+{
+    namesWindow(view.window).show(handle(), view);
+}
+
+void MainWindow::copyText(std::string_view text)
+{
+    // Another program may hold the clipboard for a moment; the teacher can press 复制 again.
+    if (!OpenClipboard(handle())) {
+        return;
+    }
+    EmptyClipboard();
+    const std::wstring wide = widenLines(text);
+    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void *at = GlobalLock(memory)) {
+            std::memcpy(at, wide.c_str(), bytes);
+            GlobalUnlock(memory);
+            // The clipboard owns the memory once it has taken it.
+            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
+                GlobalFree(memory);
+            }
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
 void MainWindow::chooseExportFile(std::string_view fileName)
 {
-    m_pendingExports.emplace_back(fileName);
+    m_pendingExports.emplace_back(fileName, m_exportAsker);
     PostMessageW(handle(), kOpenExportChooser, 0, 0);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "away_window.h"
 #include "controls.h"
 #include "dialogs.h"
 #include "file_store.h"
 #include "files.h"
 #include "handles.h"
 #include "history_window.h"
+#include "names_window.h"
 #include "runtime/clock.h"
 #include "small_window.h"
 #include "speech.h"
@@ -53,6 +55,11 @@ public:
     // What a label shows, which may be shorter than its window text.
     [[nodiscard]] std::string shownCaption(window::Label label) const;
     [[nodiscard]] SmallWindow &smallWindow() { return *m_small; }
+    [[nodiscard]] AwayWindow &awayWindow() { return m_away; }
+    [[nodiscard]] NamesWindow &namesWindow(window::NamesWindow which)
+    {
+        return which == window::NamesWindow::Groups ? m_groups : m_results;
+    }
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -60,6 +67,7 @@ private:
     [[nodiscard]] std::optional<LRESULT> handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void createWindow(HINSTANCE instance);
+    [[nodiscard]] NamesWindow::Actions namesActions(window::NamesWindow which);
     void createControls();
     // Places the controls and makes their fonts for the DPI, as a window or in full screen.
     void layOut(UINT dpi);
@@ -122,9 +130,9 @@ private:
     void closeMessage(window::Message message) override;
     void chooseClassList(std::string_view folder) override;
     void showHistory(const window::HistoryView &view) override;
-    void showAway(const window::AwayView &) override { }
-    void showNames(const window::NamesView &) override { }
-    void copyText(std::string_view) override { }
+    void showAway(const window::AwayView &view) override;
+    void showNames(const window::NamesView &view) override;
+    void copyText(std::string_view text) override;
     void chooseExportFile(std::string_view fileName) override;
     bool saveFile(std::string_view path, std::string_view bytes) override;
     void writeError(std::string_view text) override;
@@ -204,8 +212,10 @@ private:
     bool m_openMessageClosed = false;
     // The folder each Open dialog posted and not yet opened starts in.
     std::deque<std::string> m_pendingChoosers;
-    // The file name each Save dialog posted and not yet opened offers.
-    std::deque<std::string> m_pendingExports;
+    // The file name each Save dialog posted and not yet opened offers, and the window it opens over.
+    std::deque<std::pair<std::string, HWND>> m_pendingExports;
+    // The window whose button asked last: an export it asks for opens over it.
+    HWND m_exportAsker = nullptr;
     HWND m_lastFocus = nullptr;
     HWND m_announcement = nullptr;
     // The progress ring, drawn by the window itself; hidden while it is off.
@@ -222,6 +232,9 @@ private:
     bool m_running = false;
     bool m_destroying = false;
     HistoryWindow m_history;
+    AwayWindow m_away;
+    NamesWindow m_results;
+    NamesWindow m_groups;
     std::optional<SmallWindow> m_small;
     window::WindowLogic m_logic;
 };

@@ -34,6 +34,18 @@ std::wstring widen(std::string_view utf8)
     return toUtf16(CP_UTF8, utf8);
 }
 
+std::wstring widenLines(std::string_view utf8)
+{
+    std::wstring wide;
+    for (const wchar_t c : widen(utf8)) {
+        if (c == L'\n') {
+            wide += L'\r';
+        }
+        wide += c;
+    }
+    return wide;
+}
+
 std::string narrow(std::wstring_view utf16)
 {
     if (utf16.empty()) {

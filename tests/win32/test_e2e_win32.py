@@ -59,7 +59,15 @@ BACKGROUND_POINT = (20, 150)  # below the clock line, left of the fields
 LABEL_POINTS = {"Label2": (644, 128), "Label1": (100, 50)}
 # Where items stand in the window's menu, counted up from its last (全局快捷键): Wine's menus cannot be read
 # from another program, so the test goes there with the arrow keys as a person would.
-MENU_ITEMS_FROM_THE_END = {"抽签记录…": 4, "跨课不重复": 6}
+MENU_ITEMS_FROM_THE_END = {"抽签记录…": 4, "跨课不重复": 6, "随机分组…": 7, "今日缺席…": 9}
+# Today's class: the windows' titles and their controls' IDs (away_window.h, names_window.h).
+AWAY_TITLE = "今日缺席 — "
+RESULTS_TITLE = "抽签结果"
+GROUPS_TITLE = "随机分组"
+AWAY_ID = {"note": 10, "list": 11, "close": 2}
+NAMES_ID = {"summary": 10, "names": 11, "bySize": 12, "byCount": 13, "number": 15, "copy": 17, "export": 18,
+            "close": 20}
+TEN_NAMES = ["张三", "李四", "王五", "赵六", "钱七", "孙八", "周九", "吴十", "郑一", "冯二"]
 
 
 def die_with_parent():
@@ -295,6 +303,10 @@ class App:
         subprocess.run(["xdotool", "key", "--delay", "100", *["Up"] * MENU_ITEMS_FROM_THE_END[text], "Return"],
                        check=True, timeout=60)
 
+    def names_shown(self):
+        """The names window's names as its area gives them to screen readers: one line a cell."""
+        return self.driver("get-text", NAMES_ID["names"]).splitlines()
+
     def client_origin(self):
         """The client area's top-left corner on the screen: the frame's borders are equal left, right and
         below, and the caption takes the rest above."""
@@ -360,6 +372,17 @@ def runs(columns):
         else:
             groups.append([col])
     return groups
+
+
+def group_sizes(lines):
+    """"第1组：张三、李四" lines: each group's number of names, and every name."""
+    sizes, names = [], []
+    for number, line in enumerate(lines, 1):
+        heading, members = line.split("：")
+        assert heading == f"第{number}组", line
+        sizes.append(len(members.split("、")))
+        names += members.split("、")
+    return sizes, names
 
 
 class ProgramTest(unittest.TestCase):
@@ -719,6 +742,96 @@ class ProgramTest(unittest.TestCase):
         self.assertGreater(columns[0], FIELD_INSET, "digits reach the left edge: " + inked)
         self.assertLess(columns[-1], width - FIELD_INSET - 1, "digits reach the right edge: " + inked)
         self.assertEqual(len(runs(columns)), 2, f"not two separate digits: {runs(columns)}")
+
+    def test_pupils_away_today_are_left_out_of_the_whole_class_in_order(self):
+        # 一次抽几人: 全班顺序. Each row marks the pupils away (the others unmarked), then draws everybody.
+        appdata = tempfile.TemporaryDirectory(prefix="ostrevane-e2e-appdata-")
+        self.addCleanup(appdata.cleanup)
+        os.mkdir(os.path.join(appdata.name, "Ostrevane"))
+        with open(os.path.join(appdata.name, "Ostrevane", "settings"), "w", encoding="utf-8") as file:
+            file.write("drawCount=0\n")
+        app = self.started(appdata=appdata.name)
+        away_title = AWAY_TITLE + os.path.basename(app.folder.name)
+        screen = "0 0 " + subprocess.run(["xdotool", "getdisplaygeometry"], check=True, capture_output=True,
+                                         text=True).stdout.strip()
+        marked = set()
+        for away in ({"张三"}, {"李四", "Ann & Bob"}):
+            with self.subTest(away=away):
+                app.choose_from_menu("今日缺席…")
+                app.driver("wait-window", away_title, 60000)
+                activate(away_title)
+                app.driver("focus", AWAY_ID["list"])
+                # Space marks or unmarks the name with the focus, as a person would go down the list.
+                for row, name in enumerate(NAMES):
+                    if (name in away) != (name in marked):
+                        subprocess.run(["xdotool", "key", "--delay", "100", "Home", *["Down"] * row, "space"],
+                                       check=True, timeout=60)
+                app.driver("wait-text", AWAY_ID["note"], f"今天缺席 {len(away)} 人。明天自动清除。")
+                self.assertEqual(app.driver("list-checks", AWAY_ID["list"]),
+                                 "".join("1" if name in away else "0" for name in NAMES))
+                marked = away
+                app.driver("click", AWAY_ID["close"])
+                app.driver("wait-window", CAPTION, 60000)
+                # 复位 first: everybody drawable again in this lesson, so each row draws all who are here.
+                app.click("Command2")
+                wait_for(lambda: app.text("Label2") == "", what="the draw label to clear")
+                app.click("Command4")
+                app.driver("wait-window", RESULTS_TITLE, 60000)
+                present = [name for name in NAMES if name not in away]
+                app.driver("wait-text", NAMES_ID["summary"], f"全班顺序，共 {len(present)} 人")
+                lines = app.names_shown()
+                self.assertEqual([line.split(". ", 1)[0] for line in lines],
+                                 [str(n) for n in range(1, len(present) + 1)])
+                self.assertEqual(sorted(line.split(". ", 1)[1] for line in lines), sorted(present))
+                # 复制: the same lines on the clipboard.
+                app.driver("click", NAMES_ID["copy"])
+                wait_for(lambda: app.driver("clipboard").splitlines() == lines, what="the names on the clipboard")
+                # 导出…: the system's Save dialog over the window, typed into as a person would.
+                saved = os.path.join(app.folder.name, f"names{len(away)}.csv")
+                app.driver("click", NAMES_ID["export"])
+                self.assertEqual(app.box()[0], RESULTS_TITLE)
+                subprocess.run(["xdotool", "type", "--delay", "50", windows_path(saved)], check=True, timeout=60)
+                subprocess.run(["xdotool", "key", "Return"], check=True, timeout=60)
+                wait_for(lambda: os.path.isfile(saved), what="the names saved")
+                with open(saved, encoding="utf-8-sig") as file:
+                    self.assertEqual(file.read().splitlines(),
+                                     ["序号,姓名"] + [line.replace(". ", ",", 1) for line in lines])
+                # F11 fills the screen with the names, Esc gives the window back.
+                windowed = app.driver("window-rect")
+                activate(RESULTS_TITLE)
+                for key, rect in (("F11", screen), ("Escape", windowed)):
+                    subprocess.run(["xdotool", "key", key], check=True, timeout=60)
+                    wait_for(lambda: app.driver("window-rect") == rect, what=f"抽签结果 at {rect} after {key}")
+                app.driver("click", NAMES_ID["close"])
+                app.driver("wait-window", CAPTION, 60000)
+
+    def test_random_groups_follow_the_choice(self):
+        app = self.started(class_list=("\r\n".join(TEN_NAMES) + "\r\n").encode("gbk"))
+        app.choose_from_menu("随机分组…")
+        app.driver("wait-window", GROUPS_TITLE, 60000)
+        # Each row: what is clicked (none: the window as it opens), the number typed, the groups' sizes then.
+        # The number goes no higher than the class: 99 a group is everybody in one.
+        cases = [(None, None, [4, 3, 3]),
+                 ("byCount", None, [3, 3, 2, 2]),
+                 ("byCount", "3", [4, 3, 3]),
+                 ("bySize", "5", [5, 5]),
+                 ("bySize", "99", [10]),
+                 ("copy", None, [10])]
+        for clicked, number, sizes in cases:
+            with self.subTest(clicked=clicked, number=number):
+                if clicked:
+                    app.driver("click", NAMES_ID[clicked])
+                if number:
+                    app.driver("set-text", NAMES_ID["number"], number)
+                wait_for(lambda: group_sizes(app.names_shown())[0] == sizes, what=f"groups of {sizes}")
+                if number:
+                    wait_for(lambda: app.driver("get-text", NAMES_ID["number"]) == str(min(int(number), 10)),
+                             what="the number as the groups have it")
+                self.assertEqual(app.driver("get-text", NAMES_ID["summary"]), f"10 人，分成 {len(sizes)} 组")
+                self.assertEqual(sorted(group_sizes(app.names_shown())[1]), sorted(TEN_NAMES))
+                if clicked == "copy":
+                    wait_for(lambda: app.driver("clipboard").splitlines() == app.names_shown(),
+                             what="the groups on the clipboard")
 
 
 def start_display():

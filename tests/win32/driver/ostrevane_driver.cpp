@@ -23,6 +23,9 @@
 //   text close-box [BUTTON_ID]             presses its button (default IDOK) and waits until it's gone ok
 //   dblclick X Y                      posts WM_LBUTTONDBLCLK at client coordinates X Y         ok
 //   drop PATH [PATH...]               drops these files on the window (WM_DROPFILES)            ok
+//   list-checks ID                    the check boxes of a list view, top down        1 checked, 0 not,
+//                                     one digit a row
+//   clipboard                         the text on the clipboard (none: an empty line)          the text
 //   window-rect                       the window's frame on the screen                          left top
 //   right bottom pid                               the program's process ID the ID close-window posts
 //   WM_CLOSE                                            ok sleep MS                          waits ok
@@ -37,6 +40,7 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -257,6 +261,12 @@ public:
                 throw UsageError("drop needs at least one file");
             drop(std::vector<std::wstring>(words.begin() + 1, words.end()));
             ok();
+        } else if (command == L"list-checks") {
+            arguments(1, 1);
+            printLine(checks(control(words[1])));
+        } else if (command == L"clipboard") {
+            arguments(0, 0);
+            printLine(escaped(clipboardText()));
         } else if (command == L"window-rect") {
             arguments(0, 0);
             RECT r {};
@@ -388,6 +398,39 @@ private:
             throw Failure("could not write the dropped files into the program");
         if (!PostMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0))
             throw Failure("could not post the drop");
+    }
+
+    // Asks for nothing the program would have to write into this process: the count and each state.
+    static std::wstring checks(HWND list)
+    {
+        DWORD_PTR count = 0;
+        if (!SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, answerTimeoutMs, &count))
+            throw Failure("the list does not answer LVM_GETITEMCOUNT");
+        std::wstring out;
+        for (DWORD_PTR i = 0; i < count; ++i) {
+            DWORD_PTR state = 0;
+            if (!SendMessageTimeoutW(list, LVM_GETITEMSTATE, i, LVIS_STATEIMAGEMASK, SMTO_ABORTIFHUNG,
+                    answerTimeoutMs, &state))
+                throw Failure("the list does not answer LVM_GETITEMSTATE");
+            out += ((state & LVIS_STATEIMAGEMASK) >> 12) == 2 ? L'1' : L'0';
+        }
+        return out;
+    }
+
+    // The program may be putting it there at this moment: asked again for a while.
+    static std::wstring clipboardText()
+    {
+        if (!waitFor(defaultTimeoutMs, [] { return OpenClipboard(nullptr) != FALSE; }))
+            throw Failure("the clipboard stays open");
+        std::wstring text;
+        if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto *chars = static_cast<const wchar_t *>(GlobalLock(data))) {
+                text = chars;
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+        return text;
     }
 
     HWND messageBox() const
