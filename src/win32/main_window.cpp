@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -1173,7 +1174,7 @@ namespace {
 struct Monitor
 {
     HMONITOR handle;
-    std::string name;
+    std::wstring device;
     RECT whole;
     RECT work;
 };
@@ -1188,12 +1189,48 @@ std::vector<Monitor> monitors()
             info.cbSize = sizeof(info);
             if (GetMonitorInfoW(monitor, &info)) {
                 reinterpret_cast<std::vector<Monitor> *>(data)->push_back(
-                    {monitor, narrow(info.szDevice), info.rcMonitor, info.rcWork});
+                    {monitor, info.szDevice, info.rcMonitor, info.rcWork});
             }
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&list));
     return list;
+}
+
+// The names the system's display settings show for the monitors ("DELL U2415"), by the GDI device each
+// shows ("\\.\DISPLAY1"); a monitor that gives none keeps its device's name.
+std::map<std::wstring, std::wstring> friendlyNames()
+{
+    std::map<std::wstring, std::wstring> names;
+    UINT32 pathCount = 0;
+    UINT32 modeCount = 0;
+    if (GetDisplayConfigBufferSizes(QDC_ONLY_ACTIVE_PATHS, &pathCount, &modeCount) != ERROR_SUCCESS) {
+        return names;
+    }
+    std::vector<DISPLAYCONFIG_PATH_INFO> paths(pathCount);
+    std::vector<DISPLAYCONFIG_MODE_INFO> modes(modeCount);
+    if (QueryDisplayConfig(QDC_ONLY_ACTIVE_PATHS, &pathCount, paths.data(), &modeCount, modes.data(), nullptr)
+        != ERROR_SUCCESS) {
+        return names;
+    }
+    for (UINT32 i = 0; i < pathCount; ++i) {
+        DISPLAYCONFIG_SOURCE_DEVICE_NAME source {};
+        source.header.type = DISPLAYCONFIG_DEVICE_INFO_GET_SOURCE_NAME;
+        source.header.size = sizeof(source);
+        source.header.adapterId = paths[i].sourceInfo.adapterId;
+        source.header.id = paths[i].sourceInfo.id;
+        DISPLAYCONFIG_TARGET_DEVICE_NAME target {};
+        target.header.type = DISPLAYCONFIG_DEVICE_INFO_GET_TARGET_NAME;
+        target.header.size = sizeof(target);
+        target.header.adapterId = paths[i].targetInfo.adapterId;
+        target.header.id = paths[i].targetInfo.id;
+        if (DisplayConfigGetDeviceInfo(&source.header) == ERROR_SUCCESS
+            && DisplayConfigGetDeviceInfo(&target.header) == ERROR_SUCCESS
+            && target.monitorFriendlyDeviceName[0] != L'\0') {
+            names.emplace(source.viewGdiDeviceName, target.monitorFriendlyDeviceName);
+        }
+    }
+    return names;
 }
 
 // As far from the new work area's corner as from the old one's, wholly on it where it fits.
@@ -1214,10 +1251,14 @@ std::vector<window::ScreenInfo> MainWindow::screens() const
     const HWND shown = IsWindowVisible(m_small->handle()) ? m_small->handle() : handle();
     const HMONITOR holding = MonitorFromWindow(shown, MONITOR_DEFAULTTONEAREST);
     std::vector<window::ScreenInfo> list;
-    for (const Monitor &monitor : monitors()) {
+    const std::vector<Monitor> all = monitors();
+    // Only several screens are listed by name: one screen costs the start nothing more.
+    const std::map<std::wstring, std::wstring> names = all.size() > 1 ? friendlyNames() : decltype(names) {};
+    for (const Monitor &monitor : all) {
         const RECT &r = monitor.whole;
-        list.push_back(
-            {monitor.name, {r.left, r.top, r.right - r.left, r.bottom - r.top}, monitor.handle == holding});
+        const auto named = names.find(monitor.device);
+        list.push_back({named == names.end() ? narrow(monitor.device) : narrow(named->second),
+            {r.left, r.top, r.right - r.left, r.bottom - r.top}, monitor.handle == holding});
     }
     return list;
 }
