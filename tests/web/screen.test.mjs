@@ -251,6 +251,38 @@ describe('the screens', () => {
         });
     }
 
+    test('the browser is asked for them only when the menu opens, and once a visit', async () => {
+        const page = await onScreens(twoScreens.browser);
+        await page.page.waitForTimeout(300);
+        assert.equal(await page.page.evaluate(() => window.ostrevaneScreens.asked), 0);
+        // Headless Chromium lets no one answer its question: the menu stays as it was.
+        assert.deepEqual(await fullScreenEntry(page), asToday);
+        await page.page.waitForFunction(() => window.ostrevaneScreens.asked === 1);
+        await fullScreenEntry(page);
+        await page.page.waitForTimeout(200);
+        assert.equal(await page.page.evaluate(() => window.ostrevaneScreens.asked), 1);
+    });
+
+    test('a screen plugged in joins the menu, numbered where it has no name, and goes when unplugged', async () => {
+        const page = await onScreens(twoScreens.browser, { leave: 'granted' });
+        await page.page.waitForFunction(() => window.ostrevaneScreens.asked > 0);
+        await page.page.waitForTimeout(200);
+        const session = await page.page.context().newCDPSession(page.page);
+        const { screenInfo } = await session.send('Emulation.addScreen',
+            { left: 0, top: 720, width: 800, height: 600 });
+        try {
+            await page.page.waitForFunction(() => ostrevanePage.screens().split('\n').length === 3);
+            const { items } = await fullScreenEntry(page);
+            const names = items.slice(1).map(([text]) => text).sort();
+            assert.deepEqual(names, ['Built-in（1280×720）', 'Projector（1024×768）',
+                `屏幕 ${items.findIndex(([text]) => text.startsWith('屏幕'))}（800×600）`].sort());
+        } finally {
+            await session.send('Emulation.removeScreen', { screenId: screenInfo.id });
+        }
+        await page.page.waitForFunction(() => ostrevanePage.screens().split('\n').length === 2);
+        assert.deepEqual(await fullScreenEntry(page), bothScreens(0));
+    });
+
     test('choosing the projector fills it, and F11 fills it again until the laptop is chosen', async () => {
         const page = await onScreens(twoScreens.browser, { leave: 'granted' });
         await page.page.waitForFunction(() => window.ostrevaneScreens.asked > 0);
