@@ -275,6 +275,14 @@ EMSCRIPTEN_KEEPALIVE void ostrevane_full_screen_changed(bool on, int width, int 
     }
 }
 
+// The page learned the browser's screens, or they changed.
+EMSCRIPTEN_KEEPALIVE void ostrevane_screens_changed()
+{
+    if (auto *host = live()) {
+        host->logic().screensChanged();
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE void ostrevane_visibility_changed(bool hidden)
 {
     if (auto *host = live()) {

@@ -49,6 +49,14 @@ var ostrevanePage = (function () {
     var smallColour = null;
     // The progress ring as the host last set it: shown, its CSS background, its place in each window.
     var ring = null;
+    // The browser's screens (its ScreenDetails) once the page may see them; the browser's answer to
+    // whether it may ('granted', 'prompt', 'denied'), where it has them at all.
+    var screenDetails = null;
+    var screenLeave = null;
+    // Asked once a visit at most: a teacher who closed the browser's question is not asked at every menu.
+    var screensAsked = false;
+    // The screen chosen for the page, which full screen fills, while it is there.
+    var chosenScreen = null;
 
     function text(value, call) {
         if (value === null || value === undefined) {
@@ -422,6 +430,56 @@ var ostrevanePage = (function () {
         return dialog;
     }
 
+    // The screens changed, or the page has just learned them: a chosen screen unplugged is forgotten, and
+    // an open menu is built again to show them.
+    function screensChanged() {
+        if (chosenScreen && (!screenDetails || screenDetails.screens.indexOf(chosenScreen) < 0)) {
+            chosenScreen = null;
+        }
+        _ostrevane_screens_changed();
+        if (menu) {
+            openMenu(parseFloat(menu.style.left), parseFloat(menu.style.top));
+        }
+    }
+
+    function learnScreens() {
+        screensAsked = true;
+        window.getScreenDetails().then(function (details) {
+            if (screenDetails !== details) {
+                screenDetails = details;
+                details.addEventListener('screenschange', screensChanged);
+            }
+            screensChanged();
+        }, function (error) {
+            console.warn(error);
+        });
+    }
+
+    // The screens are learned at the start only where the browser was told before that the page may see
+    // them: asking would put the browser's question before the teacher out of the blue. Leave given or
+    // taken back later (in the browser's settings) is followed.
+    function watchScreens() {
+        if (typeof window.getScreenDetails !== 'function' || !navigator.permissions) {
+            return;
+        }
+        navigator.permissions.query({ name: 'window-management' }).then(function (status) {
+            var follow = function () {
+                screenLeave = status.state;
+                if (screenLeave === 'granted') {
+                    learnScreens();
+                } else if (screenDetails) {
+                    screenDetails.removeEventListener('screenschange', screensChanged);
+                    screenDetails = null;
+                    screensChanged();
+                }
+            };
+            status.addEventListener('change', follow);
+            follow();
+        }, function (error) {
+            console.warn(error);
+        });
+    }
+
     function hideMenu() {
         if (menu) {
             menu.remove();
@@ -475,6 +533,11 @@ var ostrevanePage = (function () {
 
     function openMenu(x, y) {
         hideMenu();
+        // The teacher opens the menu on a desktop of several screens: the moment to ask the browser for
+        // them, so that 全屏显示 can offer each. The menu shows them once the browser answers.
+        if (screenLeave === 'prompt' && !screensAsked && !screenDetails && window.screen.isExtended) {
+            learnScreens();
+        }
         menu = document.createElement('div');
         menu.setAttribute('role', 'menu');
         menu.id = 'windowMenu';
@@ -577,6 +640,7 @@ var ostrevanePage = (function () {
                 openMenu(x, y);
             }
         });
+        watchScreens();
         document.addEventListener('fullscreenchange', reportFullScreen);
         window.addEventListener('resize', reportFullScreen);
         document.addEventListener('visibilitychange', function () {
@@ -1083,9 +1147,33 @@ var ostrevanePage = (function () {
         },
         setFullScreen: function (on) {
             if (on && document.fullscreenElement !== client) {
-                client.requestFullscreen().catch(reportFullScreen);
+                client.requestFullscreen(chosenScreen ? { screen: chosenScreen } : undefined).catch(reportFullScreen);
             } else if (!on && document.fullscreenElement) {
                 document.exitFullscreen().catch(reportFullScreen);
+            }
+        },
+        // A line for each screen: whether it holds the page, its left, top, width and height, and its name.
+        // The page stands where full screen puts it: on the screen chosen, else on the browser's.
+        screens: function () {
+            if (!screenDetails) {
+                return '';
+            }
+            var holding = chosenScreen || screenDetails.currentScreen;
+            return screenDetails.screens.map(function (each) {
+                return [each === holding ? 1 : 0, each.left, each.top, each.width, each.height,
+                    String(each.label || '').replace(/[\t\r\n]/g, ' ')].join('\t');
+            }).join('\n');
+        },
+        // Full screen on the screen, at once where the browser allows it (in a click or a key, or full
+        // screen already); else the choice waits for the next full screen.
+        fullScreenOn: function (index) {
+            var target = screenDetails && screenDetails.screens[index];
+            if (!target) {
+                return;
+            }
+            chosenScreen = target;
+            if (document.fullscreenElement || (navigator.userActivation && navigator.userActivation.isActive)) {
+                client.requestFullscreen({ screen: target }).catch(reportFullScreen);
             }
         },
         prepareSound: prepareAudio,

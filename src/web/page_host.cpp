@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 // Each call into the page's script; strings go as UTF-8 pointer and length, and come back malloc'd.
@@ -110,6 +111,8 @@ EM_JS(void, js_set_small_colour, (const char *name, const char *colour, const ch
 EM_JS(void, js_set_ring, (bool shown, const char *background, const int *rects), {
     ostrevanePage.setRing(shown, UTF8ToString(background), Array.from(HEAP32.subarray(rects >> 2, (rects >> 2) + 8)));
 });
+EM_JS(char *, js_screens, (), { return ostrevanePage.returnText(ostrevanePage.screens()); });
+EM_JS(void, js_full_screen_on, (int index), { ostrevanePage.fullScreenOn(index); });
 // clang-format on
 
 namespace webfront {
@@ -665,6 +668,42 @@ std::string PageHost::formatClock(const window::WallTime &when, window::ClockFor
         ? taken(js_locale_time(when.hour, when.minute, when.second, form.latinDigits))
         : twoDigits(when.hour) + ":" + twoDigits(when.minute) + ":" + twoDigits(when.second);
     return date + " " + time;
+}
+
+std::vector<window::ScreenInfo> PageHost::screens() const
+{
+    // A line for each screen: whether it holds the page, left, top, width, height, then the name, tabs and
+    // line breaks in it made blanks.
+    std::vector<window::ScreenInfo> found;
+    const std::string lines = taken(js_screens());
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        int holds = 0;
+        window::ScreenInfo screen;
+        if (!(fields >> holds >> screen.rect.left >> screen.rect.top >> screen.rect.width
+                >> screen.rect.height)) {
+            continue;
+        }
+        screen.holdsWindow = holds != 0;
+        fields.ignore(1);
+        std::getline(fields, screen.name);
+        if (screen.name.empty()) {
+            screen.name = window::kNumberedScreenName;
+            const std::string number = std::to_string(found.size() + 1);
+            screen.name.replace(screen.name.find("{number}"), std::string_view("{number}").size(), number);
+        }
+        found.push_back(std::move(screen));
+    }
+    return found;
+}
+
+void PageHost::moveToScreen(std::size_t index)
+{
+    // The browser places the small window itself.
+    if (!m_logic.isSmallWindow()) {
+        js_full_screen_on(static_cast<int>(index));
+    }
 }
 
 void PageHost::smallWindowClosed()

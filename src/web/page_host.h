@@ -103,10 +103,12 @@ public:
     void showSmallWindow(bool on, window::ScreenPoint at) override;
     void setSmallCaption(window::SmallLabel label, const window::Caption &caption) override;
     void setSmallTimeColors(window::FieldStage stage) override;
-    // One screen, as before: the browser's list of screens asks the user's leave first, and a page cannot
-    // be moved onto another screen but through full screen.
-    [[nodiscard]] std::vector<window::ScreenInfo> screens() const override { return {}; }
-    void moveToScreen(std::size_t) override { }
+    // The screens as the browser last told the page, where it has the Window Management API and the
+    // teacher has let the page see them; else none, one screen as before. Unnamed ones are numbered.
+    [[nodiscard]] std::vector<window::ScreenInfo> screens() const override;
+    // A page reaches another screen only by filling it: full screen there, now where the browser allows it
+    // (in the teacher's click or key, or already full screen), else at the next full screen.
+    void moveToScreen(std::size_t index) override;
     // A page has its own keys only: a browser lets no page have keys pressed in another program.
     [[nodiscard]] bool offersGlobalKeys() const override { return false; }
     void setGlobalKeys(bool) override { }

@@ -5,12 +5,15 @@ import { describe, test } from 'node:test';
 import { Page, pageFolder, serve, browserForFile } from './support.mjs';
 
 const shared = browserForFile();
+// A laptop and a projector to its right, as headless Chromium fakes them; the laptop's size is the page's
+// viewport, which the browser reports as its screen's.
+const twoScreens = browserForFile(["--screen-info={0,0 1280x720 label='Built-in'}{1280,0 1024x768 label='Projector'}"]);
 const { cleanups } = shared;
 
-async function served(options = {}) {
+async function served(options = {}, browser = shared.browser) {
     const folder = pageFolder({ 'student.txt': Buffer.from('Ann\r\nBob\r\n') });
     const server = await serve(folder);
-    const page = await Page.open(shared.browser, server.url, options);
+    const page = await Page.open(browser, server.url, options);
     cleanups.push(() => page.close(), () => server.close(), () => fs.rmSync(folder, { recursive: true, force: true }));
     return page.shown();
 }
@@ -150,5 +153,169 @@ describe('a hidden page', () => {
         assert.ok(late > -100 && late < 1000, `the alarm came ${Math.round(late)} ms after its time`);
         assert.equal(await page.time(), '0 0 0');
         await page.waitForBox();
+    });
+});
+
+// What the page asks of the browser's screens: each call for them, and the screen each full screen was
+// asked on (null: the browser's own). Headless Chromium enters full screen without moving its window, so
+// the screen asked for is what can be seen of it.
+const screenSpies = () => {
+    window.ostrevaneScreens = { asked: 0, fullScreens: [] };
+    const getScreenDetails = window.getScreenDetails;
+    if (getScreenDetails) {
+        window.getScreenDetails = function () {
+            ++window.ostrevaneScreens.asked;
+            return getScreenDetails.call(window);
+        };
+    }
+    const requestFullscreen = Element.prototype.requestFullscreen;
+    Element.prototype.requestFullscreen = function (options) {
+        window.ostrevaneScreens.fullScreens.push(options && options.screen ? options.screen.label : null);
+        return requestFullscreen.call(this, options);
+    };
+};
+const withoutScreensApi = () => {
+    delete window.getScreenDetails;
+    delete Window.prototype.getScreenDetails;
+};
+
+// The page opened with the browser's answer to whether it may see the screens set beforehand, as the
+// teacher would have given it on an earlier visit: 'granted', 'denied', or none ('prompt').
+async function onScreens(browser, { leave, before } = {}) {
+    return served({
+        before: async (playwrightPage) => {
+            if (before) {
+                await playwrightPage.addInitScript(before);
+            }
+            await playwrightPage.addInitScript(screenSpies);
+            if (leave) {
+                const { targetInfo } = await (await playwrightPage.context().newCDPSession(playwrightPage))
+                    .send('Target.getTargetInfo');
+                // Held while the page is open: the browser forgets what a session set once it detaches.
+                const session = await browser.newBrowserCDPSession();
+                await session.send('Browser.setPermission', { permission: { name: 'window-management' },
+                    setting: leave, browserContextId: targetInfo.browserContextId });
+                cleanups.push(() => session.detach());
+            }
+        },
+    }, browser);
+}
+
+// The menu's first entry: 全屏显示 itself, or its submenu with the screens (text, checked) after it.
+async function openMenu(page) {
+    const window = await page.page.locator('#window').boundingBox();
+    await page.page.mouse.click(window.x + 20, window.y + 150, { button: 'right' });
+    await page.page.waitForSelector('#windowMenu');
+}
+
+async function fullScreenEntry(page) {
+    await openMenu(page);
+    const entry = await page.page.evaluate(() => {
+        const first = document.querySelector('#windowMenu > button');
+        const group = first.nextElementSibling;
+        const items = group && group.classList.contains('submenu')
+            ? [...group.querySelectorAll('button')].map((item) => [item.textContent, item.getAttribute('aria-checked')])
+            : null;
+        return { role: first.getAttribute('role'), text: first.textContent, items };
+    });
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('#windowMenu', { state: 'detached' });
+    return entry;
+}
+
+const asToday = { role: 'menuitemcheckbox', text: '全屏显示F11', items: null };
+const bothScreens = (checked, full = false) => ({
+    role: 'menuitem', text: '全屏显示', items: [['全屏显示F11', String(full)], ['Built-in（1280×720）', String(checked === 0)],
+        ['Projector（1024×768）', String(checked === 1)]],
+});
+
+describe('the screens', () => {
+    const rows = [
+        { name: 'two screens, the page let see them: each by its name and size', browser: () => twoScreens.browser,
+            leave: 'granted', entry: bothScreens(0) },
+        { name: 'one screen', browser: () => shared.browser, leave: 'granted', entry: asToday },
+        { name: 'no Window Management API', browser: () => twoScreens.browser, leave: 'granted',
+            before: withoutScreensApi, entry: asToday },
+        { name: 'the page refused them before', browser: () => twoScreens.browser, leave: 'denied', entry: asToday },
+    ];
+    for (const row of rows) {
+        test(`全屏显示 with ${row.name}`, async () => {
+            const page = await onScreens(row.browser(), row);
+            if (row.entry.items) {
+                await page.page.waitForFunction(() => window.ostrevaneScreens.asked > 0);
+            }
+            // Long enough for screens the browser would wrongly hand over.
+            await page.page.waitForTimeout(200);
+            assert.deepEqual(await fullScreenEntry(page), row.entry);
+            assert.deepEqual(await page.page.evaluate(() => window.ostrevaneScreens.fullScreens), []);
+        });
+    }
+
+    test('the browser is asked for them only when the menu opens, and once a visit', async () => {
+        const page = await onScreens(twoScreens.browser);
+        await page.page.waitForTimeout(300);
+        assert.equal(await page.page.evaluate(() => window.ostrevaneScreens.asked), 0);
+        // Headless Chromium lets no one answer its question: the menu stays as it was.
+        assert.deepEqual(await fullScreenEntry(page), asToday);
+        await page.page.waitForFunction(() => window.ostrevaneScreens.asked === 1);
+        await fullScreenEntry(page);
+        await page.page.waitForTimeout(200);
+        assert.equal(await page.page.evaluate(() => window.ostrevaneScreens.asked), 1);
+    });
+
+    test('a screen plugged in joins the menu, numbered where it has no name, and goes when unplugged', async () => {
+        const page = await onScreens(twoScreens.browser, { leave: 'granted' });
+        await page.page.waitForFunction(() => window.ostrevaneScreens.asked > 0);
+        await page.page.waitForTimeout(200);
+        const session = await page.page.context().newCDPSession(page.page);
+        const { screenInfo } = await session.send('Emulation.addScreen',
+            { left: 0, top: 720, width: 800, height: 600 });
+        try {
+            await page.page.waitForFunction(() => ostrevanePage.screens().split('\n').length === 3);
+            const { items } = await fullScreenEntry(page);
+            const names = items.slice(1).map(([text]) => text).sort();
+            assert.deepEqual(names, ['Built-in（1280×720）', 'Projector（1024×768）',
+                `屏幕 ${items.findIndex(([text]) => text.startsWith('屏幕'))}（800×600）`].sort());
+        } finally {
+            await session.send('Emulation.removeScreen', { screenId: screenInfo.id });
+        }
+        await page.page.waitForFunction(() => ostrevanePage.screens().split('\n').length === 2);
+        assert.deepEqual(await fullScreenEntry(page), bothScreens(0));
+    });
+
+    test('choosing the projector fills it, and F11 fills it again until the laptop is chosen', async () => {
+        const page = await onScreens(twoScreens.browser, { leave: 'granted' });
+        await page.page.waitForFunction(() => window.ostrevaneScreens.asked > 0);
+        await page.page.waitForTimeout(200);
+        await openMenu(page);
+        await page.page.click('#windowMenu > button');
+        await page.page.click('role=menuitemradio[name=/Projector/]');
+        await fullScreen(page, true);
+        assert.equal(await page.page.evaluate(() => document.fullscreenElement.id), 'window');
+        assert.deepEqual(await fullScreenEntry(page), bothScreens(1, true));
+        await page.page.keyboard.press('Escape');
+        await fullScreen(page, false);
+        await page.page.keyboard.press('F11');
+        await fullScreen(page, true);
+        await page.page.keyboard.press('F11');
+        await fullScreen(page, false);
+        await openMenu(page);
+        await page.page.click('#windowMenu > button');
+        await page.page.click('role=menuitemradio[name=/Built-in/]');
+        await fullScreen(page, true);
+        assert.deepEqual(await page.page.evaluate(() => window.ostrevaneScreens.fullScreens),
+            ['Projector', 'Projector', 'Built-in']);
+
+        // The next lesson, with the same screens: F11 fills the screen chosen last.
+        const next = new Page(await page.page.context().newPage(), []);
+        await next.page.addInitScript(screenSpies);
+        await next.page.goto(page.page.url());
+        await next.shown();
+        await next.page.waitForFunction(() => window.ostrevaneScreens.asked > 0);
+        await next.page.waitForTimeout(200);
+        assert.deepEqual(await fullScreenEntry(next), bothScreens(0));
+        await next.page.keyboard.press('F11');
+        await fullScreen(next, true);
+        assert.deepEqual(await next.page.evaluate(() => window.ostrevaneScreens.fullScreens), ['Built-in']);
     });
 });

@@ -19,16 +19,17 @@ export const chromiumArgs = ['--no-sandbox', '--disable-gpu', '--disable-quic', 
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 // One browser for a test file; each test gets a context of its own, so nothing is remembered between them.
-export async function launch() {
-    return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs });
+// More switches where a test needs them (the screens the headless browser fakes).
+export async function launch(more = []) {
+    return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: [...chromiumArgs, ...more] });
 }
 
 // The browser of a test file, launched before its tests and closed after them, with what they leave to
 // clean up (pages, servers, folders), undone last first.
-export function browserForFile() {
+export function browserForFile(more = []) {
     const shared = { browser: null, cleanups: [] };
     before(async () => {
-        shared.browser = await launch();
+        shared.browser = await launch(more);
     });
     after(async () => {
         for (const cleanup of shared.cleanups.reverse()) {

@@ -32,6 +32,8 @@ inline constexpr std::string_view kFullScreenMenuText = "全屏显示";
 inline constexpr std::string_view kFullScreenKey = "F11";
 // A screen in 全屏显示's submenu, where there are several, by the system's name.
 inline constexpr std::string_view kScreenOptionText = "{name}（{width}×{height}）";
+// A screen the system gives no name (a browser may not), by its place in the list, from 1.
+inline constexpr std::string_view kNumberedScreenName = "屏幕 {number}";
 inline constexpr std::string_view kPresetMenuText = "预设时间";
 inline constexpr std::string_view kAddMinuteMenuText = "加一分钟";
 inline constexpr std::string_view kWarningMenuText = "结束前提醒";
