@@ -53,8 +53,8 @@ QFont namesFont(int pixelSize, bool bold)
     return font;
 }
 
-// How far apart the lines of a cell are, as FitNamesGrid counts them.
-constexpr double kLineHeight = 1.3;
+// Groups stand a blank line apart, or each column reads as one long list: half above a group, half below.
+constexpr int kGroupGapLines = 1;
 
 QPushButton *createButton(QWidget *parent, std::string_view text, const char *name)
 {
@@ -89,18 +89,24 @@ void NamesCell::setPixelSize(int pixelSize)
     }
 }
 
+QFont NamesCell::lineFont(qsizetype line) const
+{
+    return namesFont(m_pixelSize, m_heading && line == 0);
+}
+
 void NamesCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    const double line = kLineHeight * m_pixelSize;
-    // A quarter letter in from the left: the half letter between columns, shared by the two beside it.
-    const double left = 0.25 * m_pixelSize;
+    const double line = lineHeight();
+    // The column's gap shared by the two sides of the line.
+    const double left = window::kNamesColumnGap / 2 * m_pixelSize;
+    const double lead = m_heading ? line * kGroupGapLines / 2 : 0.0;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const QFont font = namesFont(m_pixelSize, m_heading && i == 0);
+        const QFont font = lineFont(i);
         const QFontMetricsF metrics(font);
         painter.setFont(font);
-        const double baseline = static_cast<double>(i) * line
+        const double baseline = lead + static_cast<double>(i) * line
             + (line - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
         painter.drawText(QPointF(left, baseline), m_lines[i]);
     }
@@ -152,8 +158,7 @@ void NamesGrid::resizeEvent(QResizeEvent *event)
 
 void NamesGrid::layOut()
 {
-    // Groups stand a blank line apart, or each column reads as one long list.
-    const int gap = m_headings ? 1 : 0;
+    const int gap = m_headings ? kGroupGapLines : 0;
     m_grid = window::FitNamesGrid(m_cells.size(), m_lines + gap, m_widest, width(), height());
     if (m_grid.pixelSize <= 0) {
         for (NamesCell *cell : m_cells) {
@@ -167,18 +172,20 @@ void NamesGrid::layOut()
         (m_cells.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
     // Each column as wide as its widest line and half a letter, no wider: the block stands in the middle.
     const double cellWidth = std::min(static_cast<double>(width()) / columns,
-        (static_cast<double>(m_widest) / window::kNamesMeasurePixels + 0.5) * size);
-    const double line = kLineHeight * size;
+        (static_cast<double>(m_widest) / window::kNamesMeasurePixels + window::kNamesColumnGap) * size);
+    const double line = window::kNamesLineHeight * size;
     const double cellHeight = line * (m_lines + gap);
     const double left = (width() - cellWidth * columns) / 2;
-    const double top = (height() - cellHeight * rows + line * gap) / 2;
+    const double top = (height() - cellHeight * rows) / 2;
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         const int row = static_cast<int>(i) / columns;
         const int column = static_cast<int>(i) % columns;
-        const int x = static_cast<int>(std::floor(left + cellWidth * column));
-        const int y = static_cast<int>(std::floor(top + cellHeight * row));
+        // Each cell ends where the next begins: none overlaps another by a rounded pixel.
+        const auto at = [](double place) { return static_cast<int>(std::floor(place)); };
+        const int x = at(left + cellWidth * column);
+        const int y = at(top + cellHeight * row);
         m_cells[i]->setGeometry(
-            x, y, static_cast<int>(std::ceil(cellWidth)), static_cast<int>(std::ceil(cellHeight)));
+            x, y, at(left + cellWidth * (column + 1)) - x, at(top + cellHeight * (row + 1)) - y);
         m_cells[i]->setPixelSize(size);
         m_cells[i]->show();
     }

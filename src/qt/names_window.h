@@ -27,6 +27,11 @@ public:
 
     void setLines(const QStringList &lines);
     void setPixelSize(int pixelSize);
+    [[nodiscard]] const QStringList &lines() const { return m_lines; }
+    [[nodiscard]] int pixelSize() const { return m_pixelSize; }
+    // The font a line is painted in.
+    [[nodiscard]] QFont lineFont(qsizetype line) const;
+    [[nodiscard]] double lineHeight() const { return window::kNamesLineHeight * m_pixelSize; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
