@@ -18,6 +18,7 @@
 
 #include <QAccessible>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -588,18 +589,57 @@ void MainWindow::showHistory(const window::HistoryView &view)
 {
     if (m_history.isNull()) {
         m_history = new qtfront::HistoryWindow(this,
-            {[this] { m_logic.historyExportAsked(); }, [this] { m_logic.historyClearAsked(); },
-                [this] { m_logic.historyClosed(); }});
+            {[this] {
+                 m_exportFrom = m_history.data();
+                 m_exportTitle = fromUtf8(window::kHistoryTitle);
+                 m_logic.historyExportAsked();
+             },
+                [this] { m_logic.historyClearAsked(); }, [this] { m_logic.historyClosed(); }});
     }
     m_history->showView(view);
+}
+
+void MainWindow::showAway(const window::AwayView &view)
+{
+    if (m_away.isNull()) {
+        m_away = new qtfront::AwayWindow(this,
+            {[this](std::size_t row, bool away) { m_logic.awayChanged(row, away); },
+                [this] { m_logic.awayClosed(); }});
+    }
+    m_away->showView(view);
+}
+
+void MainWindow::showNames(const window::NamesView &view)
+{
+    const window::NamesWindow kind = view.window;
+    QPointer<qtfront::NamesWindow> &names = m_names.at(static_cast<std::size_t>(kind));
+    if (names.isNull()) {
+        names = new qtfront::NamesWindow(this, kind,
+            {[this, kind](window::NamesAction action) {
+                 if (action == window::NamesAction::Export) {
+                     m_exportFrom = m_names.at(static_cast<std::size_t>(kind)).data();
+                     m_exportTitle = m_exportFrom->windowTitle();
+                 }
+                 m_logic.namesAsked(kind, action);
+             },
+                [this](window::GroupChoice choice) { m_logic.groupChoiceChanged(choice); },
+                [this, kind] { m_logic.namesClosed(kind); }});
+    }
+    names->showView(view);
+}
+
+void MainWindow::copyText(std::string_view text)
+{
+    QGuiApplication::clipboard()->setText(fromUtf8(text));
 }
 
 void MainWindow::chooseExportFile(std::string_view fileName)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    auto *dialog = new QFileDialog(m_history.isNull() ? static_cast<QWidget *>(this) : m_history.data(),
-        fromUtf8(window::kHistoryTitle), QDir(folder).filePath(fromUtf8(fileName)),
-        QStringLiteral("CSV (*.csv)"));
+    // Over the window that asked: the history, or a names window.
+    QWidget *from = m_exportFrom.isNull() ? static_cast<QWidget *>(this) : m_exportFrom.data();
+    auto *dialog = new QFileDialog(
+        from, m_exportTitle, QDir(folder).filePath(fromUtf8(fileName)), QStringLiteral("CSV (*.csv)"));
     dialog->setObjectName(QStringLiteral("exportDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "away_window.h"
 #include "file_store.h"
 #include "files.h"
 #include "global_keys.h"
 #include "history_window.h"
 #include "motion.h"
+#include "names_window.h"
 #include "ring_widget.h"
 #include "runtime/clock.h"
 #include "screen_saver.h"
@@ -87,9 +89,9 @@ private:
     void closeMessage(window::Message message) override;
     void chooseClassList(std::string_view folder) override;
     void showHistory(const window::HistoryView &view) override;
-    void showAway(const window::AwayView &) override { }
-    void showNames(const window::NamesView &) override { }
-    void copyText(std::string_view) override { }
+    void showAway(const window::AwayView &view) override;
+    void showNames(const window::NamesView &view) override;
+    void copyText(std::string_view text) override;
     void chooseExportFile(std::string_view fileName) override;
     bool saveFile(std::string_view path, std::string_view bytes) override;
     void writeError(std::string_view text) override;
@@ -123,6 +125,12 @@ private:
     qtfront::Files m_files;
     qtfront::FileStore m_store;
     QPointer<qtfront::HistoryWindow> m_history;
+    QPointer<qtfront::AwayWindow> m_away;
+    // 抽签结果 and 随机分组, by window::NamesWindow.
+    std::array<QPointer<qtfront::NamesWindow>, 2> m_names;
+    // The window whose 导出… asked for the file, to hold the chooser, and the chooser's title.
+    QPointer<QWidget> m_exportFrom;
+    QString m_exportTitle;
     std::array<QLineEdit *, 3> m_fields {};
     std::array<QLabel *, 4> m_labels {};
     qtfront::RingWidget *m_ring = nullptr;

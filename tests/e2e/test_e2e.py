@@ -252,10 +252,11 @@ class App:
         others = [text for text in labels if text != time_text]
         return time_text, others[0] if others else ""
 
-    def choose_from_menu(self, text):
+    def choose_from_menu(self, *path):
         """Opens the window's own menu on its background and goes down it with the arrow key to the item
-        that reads text, then presses Enter. A popup menu is not in the tree under its window: the item that
-        takes the focus is known from the focus event."""
+        that reads the first text, into its submenu with the right arrow to the next text and so on, then
+        presses Enter. A popup menu is not in the tree under its window: the item that takes the focus is
+        known from the focus event."""
         focused = []
 
         def on_focus(event):
@@ -276,14 +277,23 @@ class App:
             self.point_at(self.window(), 20, 150)
             xdotool("click", 3)
             time.sleep(0.5)
-            for _ in range(30):
-                seen = len(focused)
-                xdotool("key", "Down")
-                if focus_after(seen) == text:
-                    xdotool("key", "Return")
-                    time.sleep(0.3)
-                    return
-            raise AssertionError(f"no menu item {text}; went past {focused}")
+            for depth, text in enumerate(path):
+                # A submenu opens with the focus on its first item.
+                found = depth > 0 and focused and focused[-1] == text
+                for _ in range(30):
+                    if found:
+                        break
+                    seen = len(focused)
+                    xdotool("key", "Down")
+                    found = focus_after(seen) == text
+                if not found:
+                    raise AssertionError(f"no menu item {text}; went past {focused}")
+                if depth + 1 < len(path):
+                    seen = len(focused)
+                    xdotool("key", "Right")
+                    focus_after(seen)
+            xdotool("key", "Return")
+            time.sleep(0.3)
         finally:
             pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
 
@@ -293,6 +303,21 @@ class App:
                      if c.getRoleName() == "table" and c.queryTable().nColumns == columns)
         return [[cells.getAccessibleAt(row, column).name for column in range(cells.nColumns)]
                 for row in range(cells.nRows)]
+
+    def shown_window(self, title):
+        return wait_for(lambda: next((w for w in self.top_levels() if w.name == title and showing(w)), None),
+                        timeout=30, what="the window " + title)
+
+    def press(self, window, role, name):
+        """Clicks the control of the role and name in the window."""
+        self.point_at(next(c for c in walk(window) if c.getRoleName() == role and c.name == name))
+        xdotool("click", 1)
+        time.sleep(0.2)
+
+    def names_shown(self, window):
+        """A names window's line over the names, and its cells, each a list of its lines."""
+        labels = [c.name for c in walk(window) if c.getRoleName() == "label" and showing(c)]
+        return labels[0], [label.split("\n") for label in labels[1:]]
 
     def close_window(self):
         """Closes the window as its title bar's close box would (the window manager's Alt+F4), and gives the
@@ -633,6 +658,80 @@ class EndToEnd(unittest.TestCase):
         app.click("Command4")
         self.assertIn(app.settled_name(), names)
         self.assertEqual(app.text("Label3"), "新一轮开始了")
+
+    def test_todays_class_windows(self):
+        names = ["Ann", "Bob", "Cy", "Dee", "Eve", "Fay", "Gus", "Hal", "Ivy", "Jo"]
+        others = [name for name in names if name != "Cy"]
+        # Each row: what is done (marks away, menu choices, the draw button, the groups' choice), the window
+        # that shows the names, the line over them, the groups' sizes (none: a numbered list), and the names
+        # every cell together holds (or so many of the class, all different).
+        for what, settings, steps, title, summary, sizes, shown in (
+                ("Cy away today, then the whole class in order", "",
+                 [("away", "Cy"), ("menu", "一次抽几人", "全班顺序"), ("draw",)],
+                 "抽签结果", "全班顺序，共 9 人", None, others),
+                ("three drawn at once", "", [("menu", "一次抽几人", "3 人"), ("draw",)],
+                 "抽签结果", "抽出 3 人", None, 3),
+                ("groups of four from ten", "grouping=count,2\n",
+                 [("menu", "随机分组…"), ("choice", "每组人数"), ("number", "每组人数", "4")],
+                 "随机分组", "10 人，分成 3 组", [4, 3, 3], names),
+        ):
+            with self.subTest(what=what):
+                app = App(("\r\n".join(names) + "\r\n").encode(), settings=settings)
+                try:
+                    app.window()
+                    for step in steps:
+                        if step[0] == "away":
+                            app.choose_from_menu("今日缺席…")
+                            away = app.shown_window("今日缺席 — " + os.path.basename(app.folder.name))
+                            row = next(c for c in walk(away) if c.getRoleName() == "list item" and c.name == step[1])
+                            # Picked, then marked from the keyboard.
+                            app.point_at(row)
+                            xdotool("click", 1)
+                            xdotool("key", "space")
+                            wait_for(lambda: "今天缺席 1 人。明天自动清除。" in
+                                     [c.name for c in walk(away) if c.getRoleName() == "label"], what="the note")
+                            self.assertTrue(row.getState().contains(pyatspi.STATE_CHECKED))
+                            app.press(away, "push button", "关闭")
+                            wait_for(lambda: not showing(away), what="the away window to close")
+                        elif step[0] == "menu":
+                            app.choose_from_menu(*step[1:])
+                        elif step[0] == "draw":
+                            app.click("Command4")
+                        elif step[0] == "choice":
+                            app.press(app.shown_window(title), "radio button", step[1])
+                        elif step[0] == "number":
+                            number = next(c for c in walk(app.shown_window(title))
+                                          if c.getRoleName() == "spin button" and c.name == step[1])
+                            app.point_at(number)
+                            xdotool("click", 1)
+                            xdotool("key", "ctrl+a")
+                            xdotool("type", step[2])
+                            xdotool("key", "Return")
+                    window = app.shown_window(title)
+                    line, cells = wait_for(lambda: (lambda seen: seen if seen[0] == summary else None)(
+                        app.names_shown(window)), timeout=30, what=summary)
+                    if sizes is None:
+                        self.assertEqual([cell[0].split(". ", 1)[0] for cell in cells],
+                                         [str(number) for number in range(1, len(cells) + 1)])
+                        got = [cell[0].split(". ", 1)[1] for cell in cells]
+                        copied = "".join(cell[0] + "\n" for cell in cells)
+                    else:
+                        self.assertEqual([cell[0] for cell in cells], [f"第{i}组" for i in range(1, len(sizes) + 1)])
+                        self.assertEqual([len(cell) - 1 for cell in cells], sizes)
+                        got = [name for cell in cells for name in cell[1:]]
+                        copied = "".join(cell[0] + "：" + "、".join(cell[1:]) + "\n" for cell in cells)
+                    if isinstance(shown, int):
+                        self.assertEqual(len(set(got)), shown)
+                        self.assertLessEqual(set(got), set(names))
+                    else:
+                        self.assertEqual(sorted(got), sorted(shown))
+                    # 复制: what the window shows, on the clipboard for another program.
+                    app.press(window, "push button", "复制")
+                    self.assertEqual(wait_for(lambda: subprocess.run(
+                        ["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True,
+                        timeout=10).stdout, what="the clipboard"), copied)
+                finally:
+                    app.close()
 
     def test_a_data_folder_beside_the_program_is_used_instead(self):
         beside = tempfile.TemporaryDirectory()

@@ -354,10 +354,10 @@ NamesGrid FitNamesGrid(std::size_t cells, int lines, int widest, int width, int 
     widest = std::max(widest, 1);
     for (std::size_t columns = 1; columns <= cells; ++columns) {
         const std::size_t rows = (cells + columns - 1) / columns;
-        // A column holds its widest line and half a letter's gap; a line is 1.3 letters high.
         const double byWidth = static_cast<double>(width) / static_cast<double>(columns)
-            / (static_cast<double>(widest) / kNamesMeasurePixels + 0.5);
-        const double byHeight = static_cast<double>(height) / (static_cast<double>(rows * lines) * 1.3);
+            / (static_cast<double>(widest) / kNamesMeasurePixels + kNamesColumnGap);
+        const double byHeight
+            = static_cast<double>(height) / (static_cast<double>(rows * lines) * kNamesLineHeight);
         const int size = static_cast<int>(std::min(byWidth, byHeight));
         if (size > best.pixelSize) {
             best = {static_cast<int>(columns), size};

@@ -66,6 +66,10 @@ struct NamesView
 
 // The text size names are measured at to fit them (FitNamesGrid).
 inline constexpr int kNamesMeasurePixels = 100;
+// How a fitted grid is laid out, in letters (the grid's pixel size): a cell's lines stand this far apart,
+// and a column is its widest line and this gap, half before the line and half after.
+inline constexpr double kNamesLineHeight = 1.3;
+inline constexpr double kNamesColumnGap = 0.5;
 
 // How a names window lays its cells out: so many columns, each cell's lines at this pixel size.
 struct NamesGrid
