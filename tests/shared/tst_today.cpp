@@ -351,5 +351,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestToday)
+QTEST_APPLESS_MAIN(TestToday)
 #include "tst_today.moc"
