@@ -215,11 +215,7 @@ bool AwayWindow::preview(const MSG &message)
 
 LRESULT CALLBACK AwayWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        const auto *create = reinterpret_cast<const CREATESTRUCTW *>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto *self = reinterpret_cast<AwayWindow *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto *self = windowOwner<AwayWindow>(window, message, lParam);
     if (self != nullptr) {
         switch (message) {
         case WM_NOTIFY: {

@@ -72,4 +72,16 @@ HWND createChild(
 // The outer size of a window of the given style whose client area is clientWidth × clientHeight pixels.
 [[nodiscard]] SIZE outerSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi);
 
+// The object a window was made for (CreateWindowExW's last argument), kept in the window's user data from
+// WM_NCCREATE on: nothing for the few messages that come before it.
+template<typename Owner>
+[[nodiscard]] Owner *windowOwner(HWND window, UINT message, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto *create = reinterpret_cast<const CREATESTRUCTW *>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    return reinterpret_cast<Owner *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 } // namespace win32

@@ -84,11 +84,7 @@ void HistoryWindow::commandReceived(int id)
 
 LRESULT CALLBACK HistoryWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        const auto *create = reinterpret_cast<const CREATESTRUCTW *>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto *self = reinterpret_cast<HistoryWindow *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto *self = windowOwner<HistoryWindow>(window, message, lParam);
     if (self != nullptr) {
         switch (message) {
         case WM_COMMAND:

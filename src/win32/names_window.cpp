@@ -410,11 +410,7 @@ bool NamesWindow::preview(const MSG &message)
 
 LRESULT CALLBACK NamesWindow::namesProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        const auto *create = reinterpret_cast<const CREATESTRUCTW *>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto *self = reinterpret_cast<NamesWindow *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto *self = windowOwner<NamesWindow>(window, message, lParam);
     if (self != nullptr) {
         switch (message) {
         case WM_ERASEBKGND:
@@ -451,11 +447,7 @@ LRESULT CALLBACK NamesWindow::namesProc(HWND window, UINT message, WPARAM wParam
 
 LRESULT CALLBACK NamesWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        const auto *create = reinterpret_cast<const CREATESTRUCTW *>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto *self = reinterpret_cast<NamesWindow *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto *self = windowOwner<NamesWindow>(window, message, lParam);
     if (self != nullptr) {
         switch (message) {
         case WM_COMMAND:
