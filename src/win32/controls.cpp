@@ -200,4 +200,39 @@ SIZE outerSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UI
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
+WindowedFrame dropFrame(HWND window, LONG_PTR frame, LONG_PTR frameEx)
+{
+    if (IsIconic(window)) {
+        ShowWindow(window, SW_RESTORE);
+    }
+    WindowedFrame windowed {};
+    windowed.placement.length = sizeof(windowed.placement);
+    GetWindowPlacement(window, &windowed.placement);
+    windowed.style = GetWindowLongPtrW(window, GWL_STYLE);
+    windowed.exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    SetWindowLongPtrW(window, GWL_STYLE, (windowed.style & ~frame) | WS_POPUP);
+    SetWindowLongPtrW(window, GWL_EXSTYLE, windowed.exStyle & ~frameEx);
+    return windowed;
+}
+
+RECT coverMonitorOf(HWND window)
+{
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT &screen = monitor.rcMonitor;
+    SetWindowPos(window, HWND_TOP, screen.left, screen.top, screen.right - screen.left,
+        screen.bottom - screen.top, SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    return screen;
+}
+
+void restoreFrame(HWND window, const WindowedFrame &windowed)
+{
+    SetWindowLongPtrW(window, GWL_STYLE, windowed.style);
+    SetWindowLongPtrW(window, GWL_EXSTYLE, windowed.exStyle);
+    SetWindowPlacement(window, &windowed.placement);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+}
+
 } // namespace win32

@@ -84,4 +84,19 @@ template<typename Owner>
     return reinterpret_cast<Owner *>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+// What a window was before it filled its monitor: given back as it was when it leaves full screen.
+struct WindowedFrame
+{
+    WINDOWPLACEMENT placement;
+    LONG_PTR style;
+    LONG_PTR exStyle;
+};
+// Takes the window's frame off (FRAME of its style, FRAME_EX of its extended style; a minimized window is
+// restored first, full screen starting from the window shown) and keeps what it was.
+[[nodiscard]] WindowedFrame dropFrame(HWND window, LONG_PTR frame, LONG_PTR frameEx);
+// Moves the window over the whole monitor that holds it, on top; gives that monitor's rectangle.
+RECT coverMonitorOf(HWND window);
+// Gives the window its frame, styles and place back.
+void restoreFrame(HWND window, const WindowedFrame &windowed);
+
 } // namespace win32

@@ -242,14 +242,9 @@ RECT MainWindow::controlRect(const window::ControlSpec &entry) const
 
 void MainWindow::coverMonitor()
 {
-    MONITORINFO monitor {};
-    monitor.cbSize = sizeof(monitor);
-    GetMonitorInfoW(MonitorFromWindow(handle(), MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT &screen = monitor.rcMonitor;
+    const RECT screen = coverMonitorOf(handle());
     const int width = screen.right - screen.left;
     const int height = screen.bottom - screen.top;
-    SetWindowPos(
-        handle(), HWND_TOP, screen.left, screen.top, width, height, SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
     const UINT dpi = windowDpi(handle());
     const auto dips = [dpi](int pixels) { return MulDiv(pixels, kBaseDpi, static_cast<int>(dpi)); };
     const window::Placement placement = window::PlacementFor(true, dips(width), dips(height));
@@ -1019,29 +1014,15 @@ void MainWindow::setFullScreen(bool on)
         return;
     }
     if (on) {
-        // From the taskbar's menu a minimized window may ask: full screen starts from the window shown.
-        if (IsIconic(handle())) {
-            ShowWindow(handle(), SW_RESTORE);
-        }
-        Windowed windowed {};
-        windowed.placement.length = sizeof(windowed.placement);
-        GetWindowPlacement(handle(), &windowed.placement);
-        windowed.style = GetWindowLongPtrW(handle(), GWL_STYLE);
-        windowed.exStyle = GetWindowLongPtrW(handle(), GWL_EXSTYLE);
-        m_windowed = windowed;
-        SetWindowLongPtrW(handle(), GWL_STYLE, (windowed.style & ~kFrameStyle) | WS_POPUP);
-        SetWindowLongPtrW(handle(), GWL_EXSTYLE, windowed.exStyle & ~kFrameExStyle);
+        // From the taskbar's menu a minimized window may ask: dropFrame starts from the window shown.
+        m_windowed = dropFrame(handle(), kFrameStyle, kFrameExStyle);
         coverMonitor();
     } else {
-        const Windowed windowed = *m_windowed;
+        const WindowedFrame windowed = *m_windowed;
         m_windowed.reset();
         m_placement = {};
         m_laidOutFullScreen = false;
-        SetWindowLongPtrW(handle(), GWL_STYLE, windowed.style);
-        SetWindowLongPtrW(handle(), GWL_EXSTYLE, windowed.exStyle);
-        SetWindowPlacement(handle(), &windowed.placement);
-        SetWindowPos(handle(), nullptr, 0, 0, 0, 0,
-            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        restoreFrame(handle(), windowed);
         layOut(windowDpi(handle()));
         m_logic.layoutChanged();
     }

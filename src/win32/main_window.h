@@ -163,12 +163,6 @@ private:
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 
     // The window as it was before full screen.
-    struct Windowed
-    {
-        WINDOWPLACEMENT placement;
-        LONG_PTR style;
-        LONG_PTR exStyle;
-    };
 
     struct PendingMessage
     {
@@ -195,7 +189,7 @@ private:
     // Where the layout lies: as designed in a window, grown and centred in full screen.
     window::Placement m_placement;
     // Set while the window is full screen.
-    std::optional<Windowed> m_windowed;
+    std::optional<win32::WindowedFrame> m_windowed;
     // The controls lie as m_placement puts them in full screen.
     bool m_laidOutFullScreen = false;
     // What the wheel turned short of a whole notch (touchpads give small steps).

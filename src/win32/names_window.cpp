@@ -308,28 +308,12 @@ void NamesWindow::setFullScreen(bool on)
         return;
     }
     if (on) {
-        if (IsIconic(handle())) {
-            ShowWindow(handle(), SW_RESTORE);
-        }
-        Windowed windowed {};
-        windowed.placement.length = sizeof(windowed.placement);
-        GetWindowPlacement(handle(), &windowed.placement);
-        windowed.style = GetWindowLongPtrW(handle(), GWL_STYLE);
-        m_windowed = windowed;
-        MONITORINFO monitor {};
-        monitor.cbSize = sizeof(monitor);
-        GetMonitorInfoW(MonitorFromWindow(handle(), MONITOR_DEFAULTTONEAREST), &monitor);
-        const RECT &screen = monitor.rcMonitor;
-        SetWindowLongPtrW(handle(), GWL_STYLE, (windowed.style & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
-        SetWindowPos(handle(), HWND_TOP, screen.left, screen.top, screen.right - screen.left,
-            screen.bottom - screen.top, SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        m_windowed = dropFrame(handle(), WS_OVERLAPPEDWINDOW, 0);
+        coverMonitorOf(handle());
     } else {
-        const Windowed windowed = *m_windowed;
+        const WindowedFrame windowed = *m_windowed;
         m_windowed.reset();
-        SetWindowLongPtrW(handle(), GWL_STYLE, windowed.style);
-        SetWindowPlacement(handle(), &windowed.placement);
-        SetWindowPos(handle(), nullptr, 0, 0, 0, 0,
-            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        restoreFrame(handle(), windowed);
     }
     layOut();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls.h"
 #include "handles.h"
 #include "window/today_view.h"
 
@@ -88,12 +89,7 @@ private:
     // Set while the choice's controls show a view: those changes are the logic's own.
     bool m_showing = false;
     // The window as it was before full screen; set while it fills the screen.
-    struct Windowed
-    {
-        WINDOWPLACEMENT placement;
-        LONG_PTR style;
-    };
-    std::optional<Windowed> m_windowed;
+    std::optional<WindowedFrame> m_windowed;
 };
 
 } // namespace win32
