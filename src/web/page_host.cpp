@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 // Each call into the page's script; strings go as UTF-8 pointer and length, and come back malloc'd.
@@ -672,22 +672,36 @@ std::string PageHost::formatClock(const window::WallTime &when, window::ClockFor
 
 std::vector<window::ScreenInfo> PageHost::screens() const
 {
-    // A line for each screen: whether it holds the page, left, top, width, height, then the name, tabs and
-    // line breaks in it made blanks.
+    // A line for each screen, its fields after tabs: whether it holds the page, left, top, width, height,
+    // then the name, tabs and line breaks in it made blanks.
     std::vector<window::ScreenInfo> found;
     const std::string lines = taken(js_screens());
-    std::istringstream in(lines);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        int holds = 0;
-        window::ScreenInfo screen;
-        if (!(fields >> holds >> screen.rect.left >> screen.rect.top >> screen.rect.width
-                >> screen.rect.height)) {
+    // Read by hand: a string stream would bring the C++ library's locales into the page, 200 KiB of it.
+    std::string_view rest(lines);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view {} : rest.substr(end + 1);
+        std::array<int, 5> numbers {};
+        bool read = true;
+        for (int &number : numbers) {
+            const auto [next, error] = std::from_chars(line.data(), line.data() + line.size(), number);
+            if (error != std::errc() || (next != line.data() + line.size() && *next != '\t')) {
+                read = false;
+                break;
+            }
+            line.remove_prefix(static_cast<std::size_t>(next - line.data()));
+            if (!line.empty()) {
+                line.remove_prefix(1);
+            }
+        }
+        if (!read) {
             continue;
         }
-        screen.holdsWindow = holds != 0;
-        fields.ignore(1);
-        std::getline(fields, screen.name);
+        window::ScreenInfo screen;
+        screen.holdsWindow = numbers[0] != 0;
+        screen.rect = {numbers[1], numbers[2], numbers[3], numbers[4]};
+        screen.name = std::string(line);
         if (screen.name.empty()) {
             screen.name = window::kNumberedScreenName;
             const std::string number = std::to_string(found.size() + 1);
