@@ -117,6 +117,14 @@ def main():
               f" {ratio_bare:>7.2f}  {goal}")
 
     compared(f"start-up to the first frame, median of {RUNS} (ms)", "frame", 1, 1.2)
+
+    def quartiles(name, key):
+        first, _, third = statistics.quantiles((sample[key] for sample in samples[name]), n=4)
+        return f"{first:.1f}–{third:.1f}"
+
+    spread = ", ".join(f"{title} {quartiles(name, 'frame')}"
+                       for name, title in zip(PROBES, ("Ostrevane", "label win", "empty win")))
+    print(f"  {'spread, 25th to 75th percentile (ms):':<56} {spread}")
     for name, title in ((ours, "Ostrevane"), (label, "label win")):
         parts = ", ".join(f"{what} {median(name, 'phase_' + mark):.1f}" for mark, what in PHASES)
         print(f"  {'before the first frame, ' + title + ' (ms, medians):':<56} {parts}")

@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -88,6 +89,9 @@ constexpr int kHeight = window::kClientHeight / window::kTwipsPerPixelAt96Dpi;
 int main(int argc, char *argv[])
 {
     const long long mainStarted = monotonicNs();
+#if defined(PROBE_OSTREVANE)
+    std::jthread fontConfiguration = qtfront::readFontConfigurationAhead();
+#endif
     QApplication app(argc, argv);
     const long long appMade = monotonicNs();
     long long windowBuilt = 0;
@@ -96,6 +100,9 @@ int main(int argc, char *argv[])
     // As the program's main() does; the class list is student.txt in the current folder.
     QApplication::setApplicationName(qtfront::applicationTitle());
     qtfront::installFontSubstitutions();
+    if (fontConfiguration.joinable()) {
+        fontConfiguration.join();
+    }
     runtime::SteadyClock clock;
     MainWindow window(clock);
     windowBuilt = monotonicNs();

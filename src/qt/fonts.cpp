@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#if defined(OSTREVANE_HAVE_FONTCONFIG)
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace qtfront {
 
 namespace {
@@ -59,6 +63,17 @@ void installFontSubstitutions()
     for (auto faces = substitutions().cbegin(); faces != substitutions().cend(); ++faces) {
         QFont::insertSubstitutions(faces.key(), faces.value());
     }
+}
+
+std::jthread readFontConfigurationAhead()
+{
+#if defined(OSTREVANE_HAVE_FONTCONFIG)
+    // Done once for the process: the toolkit's own call finds it done. fontconfig may be called from
+    // several threads at once.
+    return std::jthread([] { FcInit(); });
+#else
+    return {};
+#endif
 }
 
 QFont classicFont(const QString &family, double points, bool bold)

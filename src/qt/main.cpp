@@ -31,10 +31,14 @@ int main(int argc, char *argv[])
 
     // Without a display Qt would abort with advice to reinstall; say plainly what is missing instead.
     qtfront::DisplayStartGuard displayGuard("ostrevane");
+    std::jthread fontConfiguration = qtfront::readFontConfigurationAhead();
     QApplication app(argc, argv);
     displayGuard.applicationCreated();
     QApplication::setApplicationName(qtfront::applicationTitle());
     qtfront::installFontSubstitutions();
+    if (fontConfiguration.joinable()) {
+        fontConfiguration.join();
+    }
 
     qtfront::BootClock clock;
     MainWindow window(clock);
