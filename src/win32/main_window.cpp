@@ -318,15 +318,12 @@ HWND MainWindow::label(window::Label id) const
 
 LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto *self
-            = static_cast<MainWindow *>(reinterpret_cast<const CREATESTRUCTW *>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->m_window.reset(window);
-    }
-    auto *self = reinterpret_cast<MainWindow *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto *self = windowOwner<MainWindow>(window, message, lParam);
     if (self == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_NCCREATE) {
+        self->m_window.reset(window);
     }
     if (message == WM_NCDESTROY) {
         // Gone already: the owner must not destroy it again.

@@ -162,8 +162,6 @@ private:
     [[nodiscard]] int smallLabelWidth(window::SmallLabel label) const override;
     [[nodiscard]] window::SmallWindowRoom smallWindowRoom() const override;
 
-    // The window as it was before full screen.
-
     struct PendingMessage
     {
         window::Message message;

@@ -229,15 +229,12 @@ HWND SmallWindow::control(const window::ControlSpec &spec) const
 
 LRESULT CALLBACK SmallWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto *self
-            = static_cast<SmallWindow *>(reinterpret_cast<const CREATESTRUCTW *>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->m_window.reset(window);
-    }
-    auto *self = reinterpret_cast<SmallWindow *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto *self = windowOwner<SmallWindow>(window, message, lParam);
     if (self == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_NCCREATE) {
+        self->m_window.reset(window);
     }
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
