@@ -312,7 +312,13 @@ describe('the screens', () => {
         await next.page.goto(page.page.url());
         await next.shown();
         await next.page.waitForFunction(() => window.ostrevaneScreens.asked > 0);
-        await next.page.waitForTimeout(200);
+        // The browser's window may still be leaving the last lesson's full screen as this one opens.
+        for (let waited = 0; waited < 5000; waited += 200) {
+            await next.page.waitForTimeout(200);
+            if (JSON.stringify(await fullScreenEntry(next)) === JSON.stringify(bothScreens(0))) {
+                break;
+            }
+        }
         assert.deepEqual(await fullScreenEntry(next), bothScreens(0));
         await next.page.keyboard.press('F11');
         await fullScreen(next, true);
