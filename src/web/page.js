@@ -57,6 +57,9 @@ var ostrevanePage = (function () {
     var screensAsked = false;
     // The screen chosen for the page, which full screen fills, while it is there.
     var chosenScreen = null;
+    // While a menu entry's click is being answered: a screen chosen there is filled at once. Screens
+    // learned or changed later move nothing onto the screen, however recent the teacher's last click.
+    var answeringMenu = false;
 
     function text(value, call) {
         if (value === null || value === undefined) {
@@ -526,7 +529,12 @@ var ostrevanePage = (function () {
             }
             item.addEventListener('click', function () {
                 hideMenu();
-                _ostrevane_menu_chosen(entry.command, entry.value);
+                answeringMenu = true;
+                try {
+                    _ostrevane_menu_chosen(entry.command, entry.value);
+                } finally {
+                    answeringMenu = false;
+                }
             });
         });
     }
@@ -1164,15 +1172,15 @@ var ostrevanePage = (function () {
                     String(each.label || '').replace(/[\t\r\n]/g, ' ')].join('\t');
             }).join('\n');
         },
-        // Full screen on the screen, at once where the browser allows it (in a click or a key, or full
-        // screen already); else the choice waits for the next full screen.
+        // Full screen on the screen, at once where it was chosen in the menu or the page is full screen
+        // already; else the choice waits for the next full screen.
         fullScreenOn: function (index) {
             var target = screenDetails && screenDetails.screens[index];
             if (!target) {
                 return;
             }
             chosenScreen = target;
-            if (document.fullscreenElement || (navigator.userActivation && navigator.userActivation.isActive)) {
+            if (document.fullscreenElement || answeringMenu) {
                 client.requestFullscreen({ screen: target }).catch(reportFullScreen);
             }
         },

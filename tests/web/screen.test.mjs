@@ -312,16 +312,33 @@ describe('the screens', () => {
         await next.page.goto(page.page.url());
         await next.shown();
         await next.page.waitForFunction(() => window.ostrevaneScreens.asked > 0);
-        // The browser's window may still be leaving the last lesson's full screen as this one opens.
-        for (let waited = 0; waited < 5000; waited += 200) {
-            await next.page.waitForTimeout(200);
-            if (JSON.stringify(await fullScreenEntry(next)) === JSON.stringify(bothScreens(0))) {
-                break;
-            }
-        }
         assert.deepEqual(await fullScreenEntry(next), bothScreens(0));
         await next.page.keyboard.press('F11');
         await fullScreen(next, true);
         assert.deepEqual(await next.page.evaluate(() => window.ostrevaneScreens.fullScreens), ['Built-in']);
+    });
+
+    test('screens coming and going just after a click leave the window as it is', async () => {
+        const page = await onScreens(twoScreens.browser, { leave: 'granted' });
+        await page.page.waitForFunction(() => window.ostrevaneScreens.asked > 0);
+        await openMenu(page);
+        await page.page.click('#windowMenu > button');
+        await page.page.click('role=menuitemradio[name=/Projector/]');
+        await fullScreen(page, true);
+        await page.page.keyboard.press('Escape');
+        await fullScreen(page, false);
+        // A click on the background: for a few seconds after it the browser lets the page fill a screen.
+        const window = await page.page.locator('#window').boundingBox();
+        await page.page.mouse.click(window.x + 20, window.y + 150);
+        const session = await page.page.context().newCDPSession(page.page);
+        const { screenInfo } = await session.send('Emulation.addScreen',
+            { left: 0, top: 720, width: 800, height: 600 });
+        await page.page.waitForFunction(() => ostrevanePage.screens().split('\n').length === 3);
+        await session.send('Emulation.removeScreen', { screenId: screenInfo.id });
+        await page.page.waitForFunction(() => ostrevanePage.screens().split('\n').length === 2);
+        await page.page.waitForTimeout(500);
+        assert.equal(await page.page.evaluate(() => document.fullscreenElement), null);
+        assert.deepEqual(await page.page.evaluate(() => window.ostrevaneScreens.fullScreens), ['Projector']);
+        assert.deepEqual(await fullScreenEntry(page), bothScreens(1));
     });
 });
