@@ -135,6 +135,11 @@ window::Answer askMessage(HWND owner, window::Message message, std::string_view 
     return pressed == IDOK ? choices.front().answer : choices.back().answer;
 }
 
+void tellProblem(HWND owner, std::string_view text)
+{
+    MessageBoxW(owner, widen(text).c_str(), widen(window::kApplicationTitle).c_str(), MB_OK | MB_ICONWARNING);
+}
+
 std::optional<std::string> chooseClassListFile(HWND owner, std::string_view folder)
 {
     const std::wstring title = widen(window::kChooseListTitle);

@@ -15,6 +15,8 @@ namespace win32 {
 // the answer pressed, the last one when the box is closed. A task dialog where Common Controls 6 is
 // loaded, a message box where it is not.
 [[nodiscard]] window::Answer askMessage(HWND owner, window::Message message, std::string_view text);
+// A warning with OK only, for a problem the host meets on its own.
+void tellProblem(HWND owner, std::string_view text);
 
 // The Open dialog for a class list, starting in the folder; the file chosen, nothing when cancelled.
 [[nodiscard]] std::optional<std::string> chooseClassListFile(HWND owner, std::string_view folder);
@@ -39,6 +41,7 @@ struct Dialogs
         = chooseClassListFile;
     std::function<std::optional<std::string>(HWND owner, std::string_view fileName)> chooseExport
         = chooseExportFile;
+    std::function<void(HWND owner, std::string_view text)> tell = tellProblem;
 };
 
 } // namespace win32

@@ -34,6 +34,11 @@ constexpr UINT kGlobalKeysTaken = WM_APP + 4;
 // The hot key ids of the global keys, in kGlobalKeys' order.
 constexpr int kFirstHotKey = 0x5100;
 constexpr UINT_PTR kWakeTimerId = 1;
+// A clipboard another program holds (a clipboard manager, a remote desktop) is free again within moments:
+// the copy is tried again every 50 ms for two seconds before the teacher is told.
+constexpr UINT_PTR kCopyTimerId = 2;
+constexpr UINT kCopyRetryMs = 50;
+constexpr int kCopyTries = 40;
 // Sizable, but a maximized window would only show the same controls in a corner.
 constexpr DWORD kStyle
     = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
@@ -381,6 +386,8 @@ std::optional<LRESULT> MainWindow::handleMessage(UINT message, WPARAM wParam, LP
     case WM_TIMER:
         if (wParam == kWakeTimerId) {
             wakeTimerFired();
+        } else if (wParam == kCopyTimerId) {
+            tryCopying();
         }
         return 0;
     case kOpenMessage:
@@ -967,26 +974,50 @@ void MainWindow::showNames(const window::NamesView &view)
 
 void MainWindow::copyText(std::string_view text)
 {
-    // Another program may hold the clipboard for a moment; the teacher can press 复制 again.
-    if (!OpenClipboard(handle())) {
+    m_copying = widenLines(text);
+    m_copyTries = 0;
+    tryCopying();
+}
+
+void MainWindow::tryCopying()
+{
+    if (m_destroying) {
         return;
     }
-    EmptyClipboard();
-    const std::wstring wide = widenLines(text);
-    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
-    if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        if (void *at = GlobalLock(memory)) {
-            std::memcpy(at, wide.c_str(), bytes);
-            GlobalUnlock(memory);
-            // The clipboard owns the memory once it has taken it.
-            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
+    bool copied = false;
+    if (OpenClipboard(handle())) {
+        EmptyClipboard();
+        const std::size_t bytes = (m_copying.size() + 1) * sizeof(wchar_t);
+        if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+            if (void *at = GlobalLock(memory)) {
+                std::memcpy(at, m_copying.c_str(), bytes);
+                GlobalUnlock(memory);
+                // The clipboard owns the memory once it has taken it.
+                copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+            }
+            if (!copied) {
                 GlobalFree(memory);
             }
-        } else {
-            GlobalFree(memory);
+        }
+        CloseClipboard();
+        if (!copied) {
+            // Opened but not taken (memory short): trying again would not help.
+            m_copyTries = kCopyTries;
         }
     }
-    CloseClipboard();
+    if (copied) {
+        KillTimer(handle(), kCopyTimerId);
+        m_copying.clear();
+        return;
+    }
+    if (++m_copyTries < kCopyTries) {
+        SetTimer(handle(), kCopyTimerId, kCopyRetryMs, nullptr);
+        return;
+    }
+    KillTimer(handle(), kCopyTimerId);
+    m_copying.clear();
+    m_dialogs.tell(m_exportAsker != nullptr && IsWindow(m_exportAsker) ? m_exportAsker : boxOwner(),
+        window::kClipboardBusy);
 }
 
 void MainWindow::chooseExportFile(std::string_view fileName)

@@ -105,6 +105,8 @@ private:
     void closing();
     void destroyed();
     void wakeTimerFired();
+    // Puts m_copying on the clipboard, or tries again shortly while another program holds it.
+    void tryCopying();
     void openNextMessage();
     void openChooser();
     void openExportChooser();
@@ -208,6 +210,9 @@ private:
     std::deque<std::pair<std::string, HWND>> m_pendingExports;
     // The window whose button asked last: an export it asks for opens over it.
     HWND m_exportAsker = nullptr;
+    // Text 复制 asked for while another program holds the clipboard, and how often it was tried.
+    std::wstring m_copying;
+    int m_copyTries = 0;
     HWND m_lastFocus = nullptr;
     HWND m_announcement = nullptr;
     // The progress ring, drawn by the window itself; hidden while it is off.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -301,15 +303,16 @@ RECT monitorOf(HWND window)
 // What runUntil returns when the condition never came.
 constexpr int kGaveUp = -99;
 
-// Runs the program's own message loop until done() holds, looked at every 10 ms, or the program ends;
-// the loop's status. Generous: only a broken program takes 30 s.
-int runUntil(win32::MainWindow &window, const std::function<bool()> &done)
+// Runs the program's own message loop until done() holds, looked at every 10 ms, the program ends or the
+// patience runs out; the loop's status. Generous: only a broken program takes 30 s.
+int runUntil(
+    win32::MainWindow &window, const std::function<bool()> &done, std::chrono::milliseconds patience = 30s)
 {
     struct Watch
     {
         std::function<bool()> done;
         std::chrono::steady_clock::time_point giveUp;
-    } watch {done, std::chrono::steady_clock::now() + 30s};
+    } watch {done, std::chrono::steady_clock::now() + patience};
     const win32::UniqueWindow watcher(
         CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
     SetWindowLongPtrW(watcher.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&watch));
@@ -1251,6 +1254,84 @@ private Q_SLOTS:
         drawAName();
         const std::string name = textOf(control("Label2"));
         QVERIFY2(std::find(drawn.begin(), drawn.end(), name) != drawn.end(), name.c_str());
+    }
+
+    // 复制 while another program holds the clipboard (a clipboard manager, a remote desktop): the copy waits
+    // for it, and says so when it stays taken, instead of doing nothing unseen.
+    void copyWaitsForAClipboardAnotherProgramHolds_data()
+    {
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("free") << 0 << true;
+        QTest::newRow("held for a moment") << 400 << true;
+        QTest::newRow("held for seconds") << 4000 << false;
+    }
+    void copyWaitsForAClipboardAnotherProgramHolds()
+    {
+        QFETCH(int, heldMs);
+        QFETCH(bool, copied);
+        std::vector<std::string> told;
+        win32::Dialogs dialogs;
+        dialogs.tell = [&told](HWND, std::string_view text) { told.emplace_back(text); };
+        m_window->setDialogs(std::move(dialogs));
+        start("Ann\r\nBob\r\n");
+        const auto clipboard = [] {
+            std::string text;
+            if (OpenClipboard(nullptr)) {
+                if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                    if (const auto *chars = static_cast<const wchar_t *>(GlobalLock(data))) {
+                        text = win32::narrow(chars);
+                        GlobalUnlock(data);
+                    }
+                }
+                CloseClipboard();
+            }
+            return text;
+        };
+        if (OpenClipboard(nullptr)) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        // The other program: a thread of its own that opens the clipboard and keeps it for heldMs.
+        std::atomic<bool> tried = false;
+        std::atomic<bool> holding = false;
+        std::jthread other;
+        if (heldMs > 0) {
+            other = std::jthread([&tried, &holding, heldMs] {
+                holding = OpenClipboard(nullptr) != FALSE;
+                tried = true;
+                if (holding) {
+                    Sleep(static_cast<DWORD>(heldMs));
+                    CloseClipboard();
+                }
+            });
+            while (!tried) {
+                Sleep(1);
+            }
+            QVERIFY(holding);
+        }
+        window::WindowLogic &logic = m_window->logic();
+        logic.menuChosen({window::Command::Groups});
+        logic.namesAsked(window::NamesWindow::Groups, window::NamesAction::Copy);
+        const auto both = [&clipboard] {
+            const std::string text = clipboard();
+            return text.find("Ann") != std::string::npos && text.find("Bob") != std::string::npos;
+        };
+        if (copied) {
+            QCOMPARE(runUntil(*m_window, both), 0);
+            QVERIFY(told.empty());
+        } else {
+            QCOMPARE(runUntil(*m_window, [&told] { return !told.empty(); }), 0);
+            QCOMPARE(told, std::vector<std::string> {std::string(window::kClipboardBusy)});
+        }
+        if (other.joinable()) {
+            other.join();
+        }
+        // Once told, nothing more is tried: the teacher presses 复制 again.
+        QCOMPARE(runUntil(
+                     *m_window, [] { return false; }, 1s),
+            kGaveUp);
+        QCOMPARE(both(), copied);
     }
 
     // Wine has no voice for Chinese (nor any other): the item says so, and choosing it changes nothing.

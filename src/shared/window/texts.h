@@ -97,6 +97,9 @@ inline constexpr std::string_view kCloseButton = "关闭";
 // Where the system refused the clipboard (a browser may): said in the names window, so a 复制 never fails
 // unseen.
 inline constexpr std::string_view kCopyRefused = "没能复制到剪贴板：请选中名单后按 Ctrl+C。";
+// Where another program kept the clipboard for seconds (Windows): said in a box.
+inline constexpr std::string_view kClipboardBusy
+    = "没能复制到剪贴板：另一个程序正占用着它。请稍后再按“复制”。";
 inline constexpr std::string_view kOrderHeading = "序号";
 inline constexpr std::string_view kGroupColumnHeading = "组";
 inline constexpr std::string_view kNamesExportFailed
