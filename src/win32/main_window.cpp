@@ -62,6 +62,37 @@ constexpr int kFieldMarginAt96Dpi = 2;
 constexpr std::array kFields {window::Field::H, window::Field::M, window::Field::S};
 constexpr std::array kButtons {window::Button::Command1, window::Button::Command2, window::Button::Command4};
 
+enum class ClipboardWrite {
+    Done,
+    // Another program has the clipboard open.
+    Busy,
+    // Opened but not taken (memory short): trying again would not help.
+    Failed,
+};
+
+ClipboardWrite putOnClipboard(HWND owner, const std::wstring &text)
+{
+    if (!OpenClipboard(owner)) {
+        return ClipboardWrite::Busy;
+    }
+    EmptyClipboard();
+    bool taken = false;
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void *at = GlobalLock(memory)) {
+            std::memcpy(at, text.c_str(), bytes);
+            GlobalUnlock(memory);
+            // The clipboard owns the memory once it has taken it.
+            taken = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        }
+        if (!taken) {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+    return taken ? ClipboardWrite::Done : ClipboardWrite::Failed;
+}
+
 COLORREF colour(const window::Rgb &rgb)
 {
     return RGB(rgb.red, rgb.green, rgb.blue);
@@ -984,40 +1015,17 @@ void MainWindow::tryCopying()
     if (m_destroying) {
         return;
     }
-    bool copied = false;
-    if (OpenClipboard(handle())) {
-        EmptyClipboard();
-        const std::size_t bytes = (m_copying.size() + 1) * sizeof(wchar_t);
-        if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-            if (void *at = GlobalLock(memory)) {
-                std::memcpy(at, m_copying.c_str(), bytes);
-                GlobalUnlock(memory);
-                // The clipboard owns the memory once it has taken it.
-                copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-            }
-            if (!copied) {
-                GlobalFree(memory);
-            }
-        }
-        CloseClipboard();
-        if (!copied) {
-            // Opened but not taken (memory short): trying again would not help.
-            m_copyTries = kCopyTries;
-        }
-    }
-    if (copied) {
-        KillTimer(handle(), kCopyTimerId);
-        m_copying.clear();
-        return;
-    }
-    if (++m_copyTries < kCopyTries) {
+    const ClipboardWrite written = putOnClipboard(handle(), m_copying);
+    if (written == ClipboardWrite::Busy && ++m_copyTries < kCopyTries) {
         SetTimer(handle(), kCopyTimerId, kCopyRetryMs, nullptr);
         return;
     }
     KillTimer(handle(), kCopyTimerId);
     m_copying.clear();
-    m_dialogs.tell(m_exportAsker != nullptr && IsWindow(m_exportAsker) ? m_exportAsker : boxOwner(),
-        window::kClipboardBusy);
+    if (written != ClipboardWrite::Done) {
+        m_dialogs.tell(m_exportAsker != nullptr && IsWindow(m_exportAsker) ? m_exportAsker : boxOwner(),
+            window::kClipboardBusy);
+    }
 }
 
 void MainWindow::chooseExportFile(std::string_view fileName)
