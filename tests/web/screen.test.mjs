@@ -34,8 +34,12 @@ function geometry(page) {
     });
 }
 
+// Full screen as the browser has it and as the window has taken it: the browser sets the element before it
+// tells the page, and a key pressed in between finds the window still in its frame. Every screen here is
+// larger than the window, so the hours field grows in full screen.
 const fullScreen = (page, on) => page.page.waitForFunction(
-    (wanted) => (document.fullscreenElement !== null) === wanted, on);
+    (wanted) => (document.fullscreenElement !== null) === wanted
+        && (document.getElementById('h').offsetWidth > 113) === wanted, on);
 
 describe('full screen', () => {
     test('F11 grows the layout to the screen, centred; Esc brings the window back', async () => {
